@@ -1,0 +1,1 @@
+// Resources are added here as the pictures are made.

@@ -1,0 +1,3 @@
+#include "form2.h"
+
+Form2::Form2() : platform::Form(QStringLiteral("Form2")) {}

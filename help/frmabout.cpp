@@ -1,0 +1,3 @@
+#include "frmabout.h"
+
+frmAbout::frmAbout() : platform::Form(QStringLiteral("frmAbout")) {}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "services.h"
+
+namespace platform {
+
+// Shows a message box through the installed service. A box without a title
+// of its own carries the application title.
+MsgAnswer MsgBox(const QString &prompt, MsgStyle style, const QString &title = QString());
+
+// Message texts use carriage returns as line breaks; this turns them into
+// what a Qt text shows.
+QString displayText(const QString &text);
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#include "runtimeerror.h"
+
+#include "services.h"
+
+#include <new>
+
+namespace platform {
+
+void raise(int number, const QString &description)
+{
+    throw RuntimeError(number, description);
+}
+
+QString reportText(const RuntimeError &e)
+{
+    return QStringLiteral("Run-time error '%1':\n\n%2").arg(e.number()).arg(e.description());
+}
+
+void guard(const std::function<void()> &handler) noexcept
+{
+    try {
+        try {
+            handler();
+        } catch (const RuntimeError &) {
+            throw;
+        } catch (const std::bad_alloc &) {
+            raise(err::OutOfMemory, QStringLiteral("Out of memory"));
+        } catch (const std::exception &e) {
+            raise(err::Internal, QString::fromLocal8Bit(e.what()));
+        }
+    } catch (const RuntimeError &e) {
+        services().errors->report(e);
+    } catch (...) {
+        services().errors->report(RuntimeError(err::Internal, QStringLiteral("Internal error")));
+    }
+}
+
+}  // namespace platform

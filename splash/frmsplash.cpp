@@ -1,0 +1,3 @@
+#include "frmsplash.h"
+
+frmSplash::frmSplash() : platform::Form(QStringLiteral("frmSplash")) {}
