@@ -201,6 +201,23 @@ void GraphicButton::mousePressEvent(QMouseEvent *event)
     event->accept();
 }
 
+bool GraphicButton::event(QEvent *event)
+{
+    if (!isEnabled()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            // QAbstractButton would swallow these; QWidget lets them go on.
+            return QWidget::event(event);
+        default:
+            break;
+        }
+    }
+    return QPushButton::event(event);
+}
+
 void GraphicButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

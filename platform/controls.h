@@ -91,6 +91,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     // Every mouse button is taken by the button; only the left one clicks.
     void mousePressEvent(QMouseEvent *event) override;
+    // A disabled button takes no mouse input: presses fall through to what
+    // lies below, as on any other disabled control.
+    bool event(QEvent *event) override;
 
 private:
     void preparePictures();

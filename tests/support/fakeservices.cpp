@@ -30,7 +30,8 @@ void Sleeper::sleep(int milliseconds)
 double ProgramStarter::start(const QString &commandLine, int windowStyle)
 {
     calls.append({commandLine, windowStyle});
-    if (fail)
+    // Like the real starter, an empty command line cannot be started.
+    if (fail || commandLine.trimmed().isEmpty())
         platform::raise(platform::err::FileNotFound,
                         QStringLiteral("File not found: %1").arg(commandLine));
     return 4242;

@@ -71,7 +71,8 @@ class ProgramStarter final : public platform::ProgramStarter {
 public:
     double start(const QString &commandLine, int windowStyle) override;
     QList<StartCall> calls;
-    // When set, a start raises this error instead of succeeding.
+    // When set, every start raises a run-time error; an empty command line
+    // always does.
     bool fail = false;
 };
 

@@ -1,0 +1,274 @@
+// The form life cycle, timers, key preview and the error guard.
+
+#include "controls.h"
+#include "fakeservices.h"
+#include "form.h"
+#include "msgbox.h"
+#include "runtimeerror.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+class ProbeForm : public platform::Form {
+public:
+    ProbeForm() : platform::Form(QStringLiteral("ProbeForm"))
+    {
+        tick = new platform::Timer(this, QStringLiteral("Tick"), 50, true, [this] { ++ticks; });
+        button = new platform::GraphicButton(client(), QStringLiteral("Button"));
+        platform::placeTwips(button, 150, 150, 1500, 450);
+        label = new platform::Label(client(), QStringLiteral("Label"));
+        platform::placeTwips(label, 150, 900, 1500, 450);
+        setClientSizeTwips(4500, 3000);
+    }
+    static ProbeForm &instance() { return platform::FormSlot<ProbeForm>::get(); }
+
+    int loads = 0;
+    int unloadAsks = 0;
+    std::int16_t cancelWith = 0;
+    int ticks = 0;
+    QList<std::int16_t> keys;
+    QList<std::int16_t> downs;
+    std::function<void()> onLoad;
+    platform::Timer *tick;
+    platform::GraphicButton *button;
+    platform::Label *label;
+
+protected:
+    void Form_Load() override
+    {
+        ++loads;
+        if (onLoad)
+            onLoad();
+    }
+    void Form_Unload(std::int16_t &cancel) override
+    {
+        ++unloadAsks;
+        cancel = cancelWith;
+    }
+    void Form_KeyPress(std::int16_t &keyAscii) override { keys.append(keyAscii); }
+    void Form_MouseDown(std::int16_t button_, std::int16_t, int, int) override
+    {
+        downs.append(button_);
+    }
+};
+
+class OtherForm : public platform::Form {
+public:
+    OtherForm() : platform::Form(QStringLiteral("OtherForm")) {}
+    static OtherForm &instance() { return platform::FormSlot<OtherForm>::get(); }
+};
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
+class TestForm : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fake::FakeServices> fakes;
+
+private slots:
+    void init() { fakes = std::make_unique<fake::FakeServices>(); }
+    void cleanup()
+    {
+        platform::Form::destroyAll();
+        flushDeletes();
+        fakes.reset();
+    }
+
+    void showLoadsOnceAndStartsTimers()
+    {
+        ProbeForm &f = ProbeForm::instance();
+        QVERIFY(!f.isLoaded());
+        QVERIFY(!f.tick->isRunning());
+        f.Show();
+        f.Show();
+        QCOMPARE(f.loads, 1);
+        QVERIFY(f.isVisible());
+        QVERIFY(f.tick->isRunning());
+        QCOMPARE(platform::Form::loadedForms(), QList<platform::Form *>{&f});
+    }
+
+    void unloadCanBeCalledOff()
+    {
+        ProbeForm &f = ProbeForm::instance();
+        f.Show();
+        f.cancelWith = -1;
+        QVERIFY(!f.Unload());
+        QVERIFY(f.isLoaded());
+        QVERIFY(f.isVisible());
+        QVERIFY(f.tick->isRunning());
+        QVERIFY(fakes->exit.statuses.isEmpty());
+    }
+
+    void closeEventIsAnUnload()
+    {
+        ProbeForm &f = ProbeForm::instance();
+        f.Show();
+        f.cancelWith = -1;
+        QVERIFY(!f.close());
+        QVERIFY(f.isVisible());
+        f.cancelWith = 0;
+        QVERIFY(f.close());
+        QCOMPARE(f.unloadAsks, 2);
+        QVERIFY(!platform::FormSlot<ProbeForm>::existing());
+        QCOMPARE(fakes->exit.statuses, QList<int>{0});
+    }
+
+    void programEndsWithTheLastLoadedForm()
+    {
+        ProbeForm &f = ProbeForm::instance();
+        f.Show();
+        OtherForm::instance().Show();
+        QVERIFY(f.Unload());
+        QVERIFY(fakes->exit.statuses.isEmpty());
+        // A form that was made but never loaded does not keep the program.
+        ProbeForm::instance();
+        QVERIFY(OtherForm::instance().Unload());
+        QCOMPARE(fakes->exit.statuses, QList<int>{0});
+    }
+
+    void unloadedFormComesBackFresh()
+    {
+        ProbeForm *first = &ProbeForm::instance();
+        first->Show();
+        first->label->setCaption(QStringLiteral("changed"));
+        QPointer<ProbeForm> watch(first);
+        QVERIFY(first->Unload());
+        QVERIFY(!first->tick->isRunning());
+        QVERIFY(!first->isVisible());
+        flushDeletes();
+        QVERIFY(watch.isNull());
+        ProbeForm &second = ProbeForm::instance();
+        QCOMPARE(second.label->Caption(), QString());
+        second.Show();
+        QCOMPARE(second.loads, 1);
+    }
+
+    void timerEnableDoesNotRestartCount()
+    {
+        ProbeForm &f = ProbeForm::instance();
+        f.Show();
+        QTRY_VERIFY(f.ticks >= 1);
+        f.tick->setEnabled(true);
+        QVERIFY(f.tick->isRunning());
+        f.tick->setEnabled(false);
+        QVERIFY(!f.tick->isRunning());
+        const int seen = f.ticks;
+        QTest::qWait(150);
+        QCOMPARE(f.ticks, seen);
+    }
+
+    void errorInLoadReachesTheGuardOfTheCaller()
+    {
+        ProbeForm &f = ProbeForm::instance();
+        f.onLoad = [] { platform::raise(platform::err::FileNotFound, QStringLiteral("File not found: x")); };
+        bool shownAfter = false;
+        platform::guard([&] {
+            f.Show();
+            shownAfter = true;
+        });
+        QVERIFY(!shownAfter);
+        QVERIFY(!f.isVisible());
+        QCOMPARE(fakes->errors.errors.size(), 1);
+        QCOMPARE(fakes->errors.errors.first().number(), platform::err::FileNotFound);
+    }
+
+    void otherExceptionsBecomeRunTimeErrors()
+    {
+        platform::guard([] { throw std::runtime_error("boom"); });
+        QCOMPARE(fakes->errors.errors.size(), 1);
+        QCOMPARE(fakes->errors.errors.first().number(), platform::err::Internal);
+        QCOMPARE(fakes->errors.errors.first().description(), QStringLiteral("boom"));
+    }
+
+    void keyPreview_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("raised");
+        QTest::newRow("letter") << int(Qt::Key_A) << "a" << true;
+        QTest::newRow("space") << int(Qt::Key_Space) << " " << true;
+        QTest::newRow("digit") << int(Qt::Key_5) << "5" << true;
+        QTest::newRow("arrow") << int(Qt::Key_Left) << "" << false;
+        QTest::newRow("function key") << int(Qt::Key_F5) << "" << false;
+        QTest::newRow("shift alone") << int(Qt::Key_Shift) << "" << false;
+    }
+
+    void keyPreview()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(bool, raised);
+        ProbeForm &f = ProbeForm::instance();
+        f.setKeyPreview(true);
+        f.Show();
+        f.button->setFocus();
+        QApplication::setActiveWindow(&f);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &f, &press);
+        QCOMPARE(f.keys.size(), raised ? 1 : 0);
+        if (raised)
+            QCOMPARE(f.keys.first(), std::int16_t(text.at(0).unicode()));
+    }
+
+    void mousePressesOnControls_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<bool>("reachesForm");
+        QTest::newRow("bare surface") << "surface" << true << true << true;
+        QTest::newRow("enabled button") << "button" << true << true << false;
+        QTest::newRow("disabled button") << "button" << false << true << true;
+        QTest::newRow("hidden button") << "button" << true << false << true;
+        QTest::newRow("label") << "label" << true << true << false;
+        QTest::newRow("hidden label") << "label" << true << false << true;
+    }
+
+    void mousePressesOnControls()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, enabled);
+        QFETCH(bool, visible);
+        QFETCH(bool, reachesForm);
+        ProbeForm &f = ProbeForm::instance();
+        f.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QWidget *control = where == "button" ? static_cast<QWidget *>(f.button)
+                           : where == "label" ? static_cast<QWidget *>(f.label)
+                                              : nullptr;
+        QPoint at(f.client()->width() - 5, f.client()->height() - 5);
+        if (control) {
+            control->setEnabled(enabled);
+            control->setVisible(visible);
+            at = control->geometry().center();
+        }
+        QWidget *target = f.client()->childAt(at);
+        QTest::mousePress(target ? target : f.client(), Qt::RightButton, {},
+                          target ? target->mapFrom(f.client(), at) : at);
+        QCOMPARE(f.downs, reachesForm ? QList<std::int16_t>{platform::mouse::Right}
+                                      : QList<std::int16_t>{});
+    }
+
+    void messageBoxTitleDefaultsToApplicationTitle()
+    {
+        platform::MsgBox(QStringLiteral("x"), platform::MsgStyle::OkOnly);
+        platform::MsgBox(QStringLiteral("y"), platform::MsgStyle::InformationOk, QStringLiteral("Own"));
+        QCOMPARE(fakes->boxes.calls.at(0).title, QStringLiteral("Знамерия"));
+        QCOMPARE(fakes->boxes.calls.at(1).title, QStringLiteral("Own"));
+    }
+
+    void carriageReturnsBecomeLineBreaks()
+    {
+        QCOMPARE(platform::displayText(QStringLiteral("a\rb\r\nc\r")), QStringLiteral("a\nb\nc\n"));
+    }
+};
+
+QTEST_MAIN(TestForm)
+#include "tst_form.moc"
