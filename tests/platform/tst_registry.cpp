@@ -1,0 +1,529 @@
+// The registry calls (status codes, buffer lengths, rights) and the reading
+// of registry export files.
+
+#include "fakeservices.h"
+#include "regexport.h"
+#include "registry.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+using namespace platform;
+
+Q_DECLARE_METATYPE(platform::HKEY)
+
+namespace {
+
+const QByteArray kKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+
+// A stored text: its bytes and the terminating zero, in hex.
+QString storedText(const char *text)
+{
+    return QString::fromLatin1((QByteArray(text) + '\0').toHex());
+}
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(FIXTURES_DIR "/registry/") + name;
+}
+
+// Collects what the code under test writes to stderr.
+class StderrCapture {
+public:
+    StderrCapture()
+    {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        file_ = std::tmpfile();
+        dup2(fileno(file_), STDERR_FILENO);
+    }
+    ~StderrCapture()
+    {
+        restore();
+        std::fclose(file_);
+    }
+    QString text()
+    {
+        restore();
+        std::rewind(file_);
+        QByteArray bytes;
+        char buf[256];
+        size_t n = 0;
+        while ((n = std::fread(buf, 1, sizeof buf, file_)) > 0)
+            bytes.append(buf, static_cast<qsizetype>(n));
+        return QString::fromLocal8Bit(bytes);
+    }
+
+private:
+    void restore()
+    {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+    }
+    int saved_ = -1;
+    std::FILE *file_ = nullptr;
+};
+
+}  // namespace
+
+class TestRegistry : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        fakes = std::make_unique<fake::FakeServices>();
+        store = std::make_unique<Registry>();
+        store->setValue(kKey, "PATH", REG_SZ, QByteArray("C:\\msinfo32.exe", 16));
+        store->setValue(registryBytes(QStringLiteral("SOFTWARE\\Знамерия")), "", REG_SZ,
+                        QByteArray("default", 8));
+        services().registry = store.get();
+    }
+    void cleanup()
+    {
+        fakes.reset();  // puts the previous registry pointer back
+        QCOMPARE(services().registry, nullptr);
+        store.reset();
+    }
+
+    void open_data()
+    {
+        QTest::addColumn<HKEY>("root");
+        QTest::addColumn<QByteArray>("subKey");
+        QTest::addColumn<DWORD>("desired");
+        QTest::addColumn<DWORD>("granted");
+        QTest::addColumn<LONG>("status");
+
+        QTest::newRow("existing key, read") << HKEY_LOCAL_MACHINE << kKey << KEY_READ << KEY_READ
+                                            << ERROR_SUCCESS;
+        QTest::newRow("path in another case")
+            << HKEY_LOCAL_MACHINE << QByteArray("software\\MICROSOFT\\shared tools\\MsInfo")
+            << KEY_READ << KEY_READ << ERROR_SUCCESS;
+        QTest::newRow("Cyrillic path in another case")
+            << HKEY_LOCAL_MACHINE << registryBytes(QStringLiteral("software\\ЗНАМЕРИЯ"))
+            << KEY_QUERY_VALUE << KEY_READ << ERROR_SUCCESS;
+        QTest::newRow("doubled and outer backslashes")
+            << HKEY_LOCAL_MACHINE << QByteArray("SOFTWARE\\\\Microsoft\\Shared Tools\\MSINFO\\")
+            << KEY_READ << KEY_READ << ERROR_SUCCESS;
+        QTest::newRow("the root itself") << HKEY_LOCAL_MACHINE << QByteArray() << KEY_READ
+                                         << KEY_READ << ERROR_SUCCESS;
+        QTest::newRow("parent made on the way")
+            << HKEY_LOCAL_MACHINE << QByteArray("SOFTWARE\\Microsoft") << KEY_READ << KEY_READ
+            << ERROR_SUCCESS;
+        QTest::newRow("missing key") << HKEY_LOCAL_MACHINE
+                                     << QByteArray("SOFTWARE\\Microsoft\\Shared Tools\\MSINF")
+                                     << KEY_READ << KEY_READ << ERROR_FILE_NOT_FOUND;
+        QTest::newRow("write rights of a read-only caller")
+            << HKEY_LOCAL_MACHINE << kKey << DWORD(0x2003F) << KEY_READ << ERROR_ACCESS_DENIED;
+        QTest::newRow("set value alone of a read-only caller")
+            << HKEY_LOCAL_MACHINE << kKey << KEY_SET_VALUE << KEY_READ << ERROR_ACCESS_DENIED;
+        QTest::newRow("write rights granted")
+            << HKEY_LOCAL_MACHINE << kKey << DWORD(0x2003F) << DWORD(0xF003F) << ERROR_SUCCESS;
+        QTest::newRow("missing key wins over refused rights")
+            << HKEY_LOCAL_MACHINE << QByteArray("SOFTWARE\\Nothing") << DWORD(0x2003F)
+            << KEY_READ << ERROR_FILE_NOT_FOUND;
+        QTest::newRow("bad root") << HKEY(0x12345) << kKey << KEY_READ << KEY_READ
+                                  << ERROR_INVALID_HANDLE;
+        QTest::newRow("a root this store does not hold")
+            << HKEY(0x80000001) << kKey << KEY_READ << KEY_READ << ERROR_INVALID_HANDLE;
+    }
+    void open()
+    {
+        QFETCH(HKEY, root);
+        QFETCH(QByteArray, subKey);
+        QFETCH(DWORD, desired);
+        QFETCH(DWORD, granted);
+        QFETCH(LONG, status);
+        store->setGrantedAccess(granted);
+        HKEY key = 0xDEAD;
+        QCOMPARE(RegOpenKeyExA(root, subKey, 0, desired, &key), status);
+        if (status == ERROR_SUCCESS) {
+            QVERIFY(key != 0);
+            QCOMPARE(store->openHandleCount(), 1);
+            QCOMPARE(RegCloseKey(key), ERROR_SUCCESS);
+            QCOMPARE(store->openHandleCount(), 0);
+        } else {
+            QCOMPARE(key, HKEY(0));
+            QCOMPARE(store->openHandleCount(), 0);
+        }
+    }
+
+    void openBelowAnOpenKey()
+    {
+        HKEY software = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "software", 0, KEY_READ, &software),
+                 ERROR_SUCCESS);
+        HKEY msinfo = 0;
+        QCOMPARE(RegOpenKeyExA(software, "microsoft\\shared tools\\msinfo", 0, KEY_READ, &msinfo),
+                 ERROR_SUCCESS);
+        QVERIFY(msinfo != software);
+        DWORD size = 0;
+        QCOMPARE(RegQueryValueExA(msinfo, "path", nullptr, nullptr, nullptr, &size),
+                 ERROR_SUCCESS);
+        QCOMPARE(size, DWORD(16));
+        RegCloseKey(msinfo);
+        RegCloseKey(software);
+    }
+
+    void queryLengths_data()
+    {
+        QTest::addColumn<int>("dataSize");
+        QTest::addColumn<int>("bufferSize");
+        QTest::addColumn<LONG>("status");
+
+        QTest::newRow("1,024 bytes fit exactly") << 1024 << 1024 << ERROR_SUCCESS;
+        QTest::newRow("1,025 bytes into 1,024") << 1025 << 1024 << ERROR_MORE_DATA;
+        QTest::newRow("short data into a large buffer") << 5 << 1024 << ERROR_SUCCESS;
+        QTest::newRow("no data at all") << 0 << 1024 << ERROR_SUCCESS;
+        QTest::newRow("one byte into none") << 1 << 0 << ERROR_MORE_DATA;
+    }
+    void queryLengths()
+    {
+        QFETCH(int, dataSize);
+        QFETCH(int, bufferSize);
+        QFETCH(LONG, status);
+        QByteArray data(dataSize, '\0');
+        for (int i = 0; i < dataSize; ++i)
+            data[i] = static_cast<char>('A' + i % 26);
+        store->setValue("SOFTWARE\\Test", "V", REG_BINARY, data);
+
+        HKEY key = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Test", 0, KEY_READ, &key),
+                 ERROR_SUCCESS);
+        // One byte past the caller's size must never be written.
+        QByteArray buffer(bufferSize + 1, '\xAA');
+        DWORD type = 0;
+        auto length = static_cast<DWORD>(bufferSize);
+        QCOMPARE(RegQueryValueExA(key, "V", nullptr, &type,
+                                  reinterpret_cast<unsigned char *>(buffer.data()), &length),
+                 status);
+        QCOMPARE(type, REG_BINARY);
+        QCOMPARE(length, static_cast<DWORD>(dataSize));
+        if (status == ERROR_SUCCESS)
+            QCOMPARE(buffer.left(dataSize), data);
+        else
+            QCOMPARE(buffer.left(bufferSize), QByteArray(bufferSize, '\xAA'));
+        QCOMPARE(buffer.at(bufferSize), '\xAA');
+        QCOMPARE(RegCloseKey(key), ERROR_SUCCESS);
+    }
+
+    void querySizeOnly()
+    {
+        HKEY key = 0;
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ, &key);
+        DWORD type = 0;
+        DWORD length = 3;  // too small, but no buffer is passed
+        QCOMPARE(RegQueryValueExA(key, "PATH", nullptr, &type, nullptr, &length), ERROR_SUCCESS);
+        QCOMPARE(type, REG_SZ);
+        QCOMPARE(length, DWORD(16));
+        RegCloseKey(key);
+    }
+
+    void queryValueNames_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<LONG>("status");
+        QTest::newRow("as stored") << QByteArray("PATH") << ERROR_SUCCESS;
+        QTest::newRow("in another case") << QByteArray("pAtH") << ERROR_SUCCESS;
+        QTest::newRow("missing value") << QByteArray("PATHS") << ERROR_FILE_NOT_FOUND;
+        QTest::newRow("default value not set") << QByteArray() << ERROR_FILE_NOT_FOUND;
+    }
+    void queryValueNames()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(LONG, status);
+        HKEY key = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+        unsigned char buffer[64] = {};
+        DWORD type = 99;
+        DWORD length = sizeof buffer;
+        QCOMPARE(RegQueryValueExA(key, name, nullptr, &type, buffer, &length), status);
+        if (status == ERROR_SUCCESS) {
+            QCOMPARE(type, REG_SZ);
+            QCOMPARE(QByteArray(reinterpret_cast<char *>(buffer), static_cast<qsizetype>(length)),
+                     QByteArray("C:\\msinfo32.exe", 16));
+        } else {
+            QCOMPARE(type, DWORD(99));
+            QCOMPARE(length, DWORD(sizeof buffer));
+        }
+        RegCloseKey(key);
+    }
+
+    void queryDefaultValue()
+    {
+        HKEY key = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE,
+                               registryBytes(QStringLiteral("SOFTWARE\\Знамерия")), 0, KEY_READ,
+                               &key),
+                 ERROR_SUCCESS);
+        DWORD length = 0;
+        QCOMPARE(RegQueryValueExA(key, QByteArray(), nullptr, nullptr, nullptr, &length),
+                 ERROR_SUCCESS);
+        QCOMPARE(length, DWORD(8));
+        RegCloseKey(key);
+    }
+
+    void queryNeedsTheQueryRight()
+    {
+        HKEY key = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_ENUMERATE_SUB_KEYS, &key),
+                 ERROR_SUCCESS);
+        DWORD length = 0;
+        QCOMPARE(RegQueryValueExA(key, "PATH", nullptr, nullptr, nullptr, &length),
+                 ERROR_ACCESS_DENIED);
+        RegCloseKey(key);
+    }
+
+    void queryWithReservedSet()
+    {
+        HKEY key = 0;
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ, &key);
+        DWORD reserved = 0;
+        DWORD length = 0;
+        QCOMPARE(RegQueryValueExA(key, "PATH", &reserved, nullptr, nullptr, &length),
+                 ERROR_INVALID_PARAMETER);
+        RegCloseKey(key);
+    }
+
+    void closeAndBadHandles()
+    {
+        QCOMPARE(RegCloseKey(0x4321), ERROR_INVALID_HANDLE);
+        QCOMPARE(RegCloseKey(0), ERROR_INVALID_HANDLE);
+        HKEY key = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+        QCOMPARE(RegCloseKey(key), ERROR_SUCCESS);
+        QCOMPARE(RegCloseKey(key), ERROR_INVALID_HANDLE);
+        DWORD length = 0;
+        QCOMPARE(RegQueryValueExA(key, "PATH", nullptr, nullptr, nullptr, &length),
+                 ERROR_INVALID_HANDLE);
+        QCOMPARE(store->openHandleCount(), 0);
+    }
+
+    void noStoreInstalledIsEmpty()
+    {
+        services().registry = nullptr;
+        HKEY key = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ, &key),
+                 ERROR_FILE_NOT_FOUND);
+        QCOMPARE(store->openHandleCount(), 0);
+    }
+
+    // Each row: a fixture file and either the values expected in it
+    // ("key|name|type|hex bytes", type "absent" for one that must not be
+    // there) and keys that must not be there, or the error line and a part
+    // of its reason.
+    void exportFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QStringList>("absentKeys");
+        QTest::addColumn<int>("errorLine");
+        QTest::addColumn<QString>("errorReason");
+
+        QTest::newRow("REGEDIT4 in Windows-1251")
+            << "valid_regedit4.reg"
+            << QStringList{
+                   "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO|PATH|1|"
+                       + storedText("C:\\Program Files\\Common Files\\Microsoft Shared\\MSInfo\\"
+                                    "msinfo32.exe"),
+                   "SOFTWARE\\Знамерия||1|c7ede0ece5f0e8ff00",
+                   "software\\ЗНАМЕРИЯ|заголовок|1|ceebfcf5eee1eef0f1ea00",
+                   // a REGEDIT4 file writes expandable texts in 8 bits
+                   "SOFTWARE\\Знамерия|Path|2|2557494e44495225" "00"}
+            << QStringList() << 0 << QString();
+        QTest::newRow("Version 5.00 in UTF-16LE")
+            << "valid_version5_utf16.reg"
+            << QStringList{
+                   "SOFTWARE\\Microsoft\\Shared Tools Location|MSINFO|1|"
+                       + storedText("C:\\Program Files\\Common Files\\Microsoft Shared\\MSInfo"),
+                   "SOFTWARE\\Microsoft\\Shared Tools Location|Название|1|c7ede0ece5f0e8ff00",
+                   // UTF-16LE "%WINDIR%П" and its zero, in 8 bits
+                   "SOFTWARE\\Microsoft\\Shared Tools Location|Expand|2|2557494e44495225cf00"}
+            << QStringList() << 0 << QString();
+        QTest::newRow("strings with escapes")
+            << "valid_escapes.reg"
+            << QStringList{"SOFTWARE\\Test||1|" + storedText("default"),
+                           "SOFTWARE\\Test|Quoted|1|"
+                               + storedText("say \"hi\" to C:\\temp\\"),
+                           "SOFTWARE\\Test|Empty|1|00",
+                           "SOFTWARE\\Test|With = sign|1|" + storedText("a;b"),
+                           "SOFTWARE\\Test|Unicode|1|3f3f00"}
+            << QStringList() << 0 << QString();
+        QTest::newRow("double words")
+            << "valid_dword.reg"
+            << QStringList{"SOFTWARE\\Test|Big|4|78563412", "SOFTWARE\\Test|Small|4|2a010000",
+                           "SOFTWARE\\Test|Short|4|05010000", "SOFTWARE\\Test|Zero|4|00000000"}
+            << QStringList() << 0 << QString();
+        QTest::newRow("hex lists over continuation lines")
+            << "valid_hex_continued.reg"
+            << QStringList{"SOFTWARE\\Test|Binary|3|0102030405ff", "SOFTWARE\\Test|None|0|",
+                           "SOFTWARE\\Test|Qword|11|0100000000000000",
+                           "SOFTWARE\\Test|Multi|7|6100620000"}
+            << QStringList() << 0 << QString();
+        QTest::newRow("other roots skipped, removals applied")
+            << "valid_roots_and_removals.reg"
+            << QStringList{"SOFTWARE\\Keep|A|1|3100", "SOFTWARE\\Keep|B|absent|",
+                           "Software\\Test|Skipped|absent|"}
+            << QStringList{"SOFTWARE\\Gone", "SOFTWARE\\Gone\\Child", "Software\\Test"} << 0
+            << QString();
+
+        QTest::newRow("bad header") << "bad_header.reg" << QStringList() << QStringList() << 1
+                                    << "first line";
+        QTest::newRow("unterminated string") << "bad_unterminated.reg" << QStringList()
+                                             << QStringList() << 5 << "unterminated string";
+        QTest::newRow("bad hex") << "bad_hex.reg" << QStringList() << QStringList() << 4
+                                 << "bad hex byte \"0g\"";
+        QTest::newRow("bad dword") << "bad_dword.reg" << QStringList() << QStringList() << 4
+                                   << "bad dword";
+        QTest::newRow("value before any key") << "bad_value_before_key.reg" << QStringList()
+                                              << QStringList() << 3 << "before any key";
+        QTest::newRow("unknown root") << "bad_unknown_root.reg" << QStringList() << QStringList()
+                                      << 3 << "unknown root key";
+        QTest::newRow("continuation past the end")
+            << "bad_continuation_at_end.reg" << QStringList() << QStringList() << 4
+            << "past the end";
+        QTest::newRow("unescaped backslash") << "bad_unknown_escape.reg" << QStringList()
+                                             << QStringList() << 4 << "unknown escape \\P";
+    }
+    void exportFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, values);
+        QFETCH(QStringList, absentKeys);
+        QFETCH(int, errorLine);
+        QFETCH(QString, errorReason);
+
+        RegExportError error;
+        const std::unique_ptr<Registry> parsed = readRegistryExport(fixture(file), &error);
+        if (!errorReason.isEmpty()) {
+            QVERIFY(!parsed);
+            QCOMPARE(error.line, errorLine);
+            QVERIFY2(error.reason.contains(errorReason), qPrintable(error.text()));
+            QVERIFY(error.text().startsWith(QStringLiteral("line %1: ").arg(errorLine)));
+            return;
+        }
+        QVERIFY2(parsed, qPrintable(error.text()));
+        for (const QString &row : values) {
+            const QStringList f = row.split(QLatin1Char('|'));
+            QCOMPARE(f.size(), 4);
+            const RegValue *v = parsed->value(registryBytes(f[0]), registryBytes(f[1]));
+            if (f[2] == QLatin1String("absent")) {
+                QVERIFY2(!v, qPrintable(row));
+                continue;
+            }
+            QVERIFY2(v, qPrintable(row));
+            QCOMPARE(v->type, f[2].toUInt());
+            QCOMPARE(v->data.toHex(), f[3].toLatin1());
+        }
+        for (const QString &key : absentKeys)
+            QVERIFY2(!parsed->hasKey(registryBytes(key)), qPrintable(key));
+    }
+
+    void exportFromBytes_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("empty file") << QByteArray() << false;
+        QTest::newRow("header alone") << QByteArray("REGEDIT4") << true;
+        QTest::newRow("UTF-8 with a byte order mark")
+            << QByteArray("\xEF\xBB\xBFWindows Registry Editor Version 5.00\n"
+                          "[HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"1\"\n")
+            << true;
+        QTest::newRow("Version 5.00 in 8 bits") << QByteArray(
+            "Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\\xc0]\n") << false;
+        QTest::newRow("UTF-16LE cut in half a character")
+            << QByteArray("\xFF\xFER\0E\0", 6) + QByteArray("G", 1) << false;
+        QTest::newRow("key line without its bracket")
+            << QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A\n") << false;
+        QTest::newRow("garbage line") << QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\nx=1\n")
+                                      << false;
+        QTest::newRow("missing equals sign")
+            << QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"x\" \"1\"\n") << false;
+        QTest::newRow("text after the closing quote")
+            << QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"1\" 2\n") << false;
+        QTest::newRow("empty dword") << QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=dword:\n")
+                                     << false;
+        QTest::newRow("bad hex type")
+            << QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=hex(z):00\n") << false;
+        QTest::newRow("empty item inside a hex list")
+            << QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=hex:01,,02\n") << false;
+        QTest::newRow("three-digit hex byte")
+            << QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=hex:100\n") << false;
+        QTest::newRow("odd UTF-16 text in a Version 5.00 file")
+            << QByteArray("Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\A]\n"
+                          "\"x\"=hex(2):41,00,42\n")
+            << false;
+        QTest::newRow("unknown value data")
+            << QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=qword:1\n") << false;
+        QTest::newRow("CR line ends and a lone name")
+            << QByteArray("REGEDIT4\r[HKEY_LOCAL_MACHINE\\A]\r\"x\"=\"1\"\r") << true;
+    }
+    void exportFromBytes()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, valid);
+        RegExportError error;
+        const std::unique_ptr<Registry> parsed = parseRegistryExport(content, &error);
+        QCOMPARE(bool(parsed), valid);
+        if (!valid)
+            QVERIFY(!error.reason.isEmpty());
+    }
+
+    void loadMachineRegistry_data()
+    {
+        QTest::addColumn<QString>("source");  // fixture to copy; empty: no file
+        QTest::addColumn<int>("keys");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("no file: empty store") << QString() << 0 << false;
+        QTest::newRow("malformed file: empty store and a warning")
+            << "bad_unterminated.reg" << 0 << true;
+        QTest::newRow("valid file") << "valid_version5_utf16.reg" << 3 << false;
+    }
+    void loadMachineRegistry()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, keys);
+        QFETCH(bool, warned);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("registry.reg"));
+        if (!source.isEmpty())
+            QVERIFY(QFile::copy(fixture(source), path));
+        StderrCapture capture;
+        const std::unique_ptr<Registry> loaded = platform::loadMachineRegistry(path);
+        const QString warning = capture.text();
+        QVERIFY(loaded);
+        QCOMPARE(loaded->keyCount(), keys);
+        QCOMPARE(!warning.isEmpty(), warned);
+        if (warned) {
+            QVERIFY2(warning.contains(path), qPrintable(warning));
+            QVERIFY2(warning.contains(QLatin1String("line 5: unterminated string")),
+                     qPrintable(warning));
+        }
+    }
+
+    void textCodePage()
+    {
+        const QString text = QStringLiteral("Знамерия Ёё №«»");
+        const QByteArray bytes = registryBytes(text);
+        QCOMPARE(bytes.toHex(), QByteArray("c7ede0ece5f0e8ff20a8b820b9abbb"));
+        QCOMPARE(registryText(bytes), text);
+        QCOMPARE(registryBytes(QStringLiteral("日")), QByteArray("?"));
+        QCOMPARE(registryText(QByteArray("a\0b", 3)), QString(QStringLiteral("a") + QChar(0) + "b"));
+    }
+
+private:
+    std::unique_ptr<fake::FakeServices> fakes;
+    std::unique_ptr<Registry> store;
+};
+
+QTEST_GUILESS_MAIN(TestRegistry)
+#include "tst_registry.moc"
