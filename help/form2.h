@@ -3,6 +3,14 @@
 
 #include "form.h"
 
+class QAction;
+class QMenu;
+class QPushButton;
+
+namespace platform {
+class Label;
+}
+
 class Form2 : public platform::Form {
     Q_OBJECT
 public:
@@ -10,4 +18,15 @@ public:
     static Form2 *existing() { return platform::FormSlot<Form2>::existing(); }
 
     Form2();
+
+    platform::Label *Label1;
+    QPushButton *Command1;
+    QPushButton *Command2;
+    QMenu *mnuCalc;
+    QAction *mnuOtcr;
+
+private:
+    void Command1_Click();
+    void Command2_MouseMove(std::int16_t button, std::int16_t shift, int xTwips, int yTwips);
+    void mnuOtcr_Click();
 };

@@ -1,0 +1,267 @@
+// The about box: its texts, its keys, its single instance and its link.
+
+#include "appinfo.h"
+#include "controls.h"
+#include "fakeservices.h"
+#include "form.h"
+#include "frmabout.h"
+#include "line.h"
+#include "picturebox.h"
+#include "units.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kSysInfoMessage = QStringLiteral("System Information Is Unavailable At This Time");
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+int visibleAboutBoxes()
+{
+    int n = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmAbout") && w->isVisible())
+            ++n;
+    return n;
+}
+
+}  // namespace
+
+class TestAbout : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fake::FakeServices> fakes;
+
+    // Opens the box as the help menu does and waits until it has the focus.
+    bool open()
+    {
+        frmAbout::instance().Show();
+        return QTest::qWaitForWindowActive(&frmAbout::instance());
+    }
+
+    QWidget *control(const QString &name)
+    {
+        return frmAbout::instance().findChild<QWidget *>(name);
+    }
+
+private slots:
+    void init() { fakes = std::make_unique<fake::FakeServices>(); }
+    void cleanup()
+    {
+        platform::Form::destroyAll();
+        flushDeletes();
+        fakes.reset();
+    }
+
+    void textsAfterLoad()
+    {
+        QVERIFY(open());
+        frmAbout &box = frmAbout::instance();
+        QCOMPARE(box.windowTitle(), QStringLiteral("Знамерия"));
+        auto text = [&](const char *name) {
+            return box.findChild<platform::Label *>(QLatin1String(name))->Caption();
+        };
+        QCOMPARE(text("lblTitle"), QStringLiteral("Знамерия"));
+        QCOMPARE(text("lblVersion"), QStringLiteral("Version 1.0.1"));
+        QCOMPARE(text("Label1"), QStringLiteral("  ") + platform::authorWebAddress());
+        QCOMPARE(text("lblDescription"),
+                 QStringLiteral("Учитель немецкого языка Дервинова Ливрана Кродиновна"));
+        QCOMPARE(text("lblDisclaimer"), QStringLiteral("Сделал Дервинов Тарвил"));
+        // The link keeps the ordinary pointer.
+        QCOMPARE(control(QStringLiteral("Label1"))->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void windowAndLayout()
+    {
+        QVERIFY(open());
+        frmAbout &box = frmAbout::instance();
+        // No owner, no system menu, no close or size buttons, off the task bar.
+        QCOMPARE(box.parentWidget(), nullptr);
+        const Qt::WindowFlags flags = box.windowFlags();
+        QCOMPARE(box.windowType(), Qt::Tool);
+        QVERIFY(flags & Qt::WindowTitleHint);
+        QVERIFY(!(flags & Qt::WindowSystemMenuHint));
+        QVERIFY(!(flags & Qt::WindowCloseButtonHint));
+        QVERIFY(!(flags & Qt::WindowMinMaxButtonsHint));
+        QCOMPARE(box.minimumSize(), box.maximumSize());
+        QCOMPARE(box.client()->size(),
+                 QSize(platform::twipsToPixels(5730), platform::twipsToPixels(3555)));
+        QCOMPARE(box.geometry().topLeft(),
+                 QPoint(platform::twipsToPixels(2340), platform::twipsToPixels(1935)));
+        QVERIFY(!box.windowIcon().isNull());
+
+        // The photograph box takes its picture's size inside its border.
+        auto *pic = box.findChild<platform::PictureBox *>(QStringLiteral("picIcon"));
+        QVERIFY(pic);
+        QVERIFY(!pic->Picture().isNull());
+        QCOMPARE(pic->size(), pic->Picture().size() + QSize(2, 2) * pic->frameWidth());
+        QCOMPARE(pic->pos(), QPoint(platform::twipsToPixels(240), platform::twipsToPixels(240)));
+
+        // The white rule lies just below the grey one.
+        auto *white = box.findChild<platform::Line *>(QStringLiteral("Line1_0"));
+        auto *grey = box.findChild<platform::Line *>(QStringLiteral("Line1_1"));
+        QVERIFY(white && grey);
+        QCOMPARE(white->BorderColor(), 0xFFFFFFu);
+        QCOMPARE(white->BorderWidth(), 2);
+        QCOMPARE(grey->BorderColor(), 0x808080u);
+        QCOMPARE(grey->BorderWidth(), 1);
+        QVERIFY(white->p1().y() > grey->p1().y());
+        QVERIFY(white->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+        // Focus starts on OK and moves OK, photograph, System Info.
+        QCOMPARE(QApplication::focusWidget(), control(QStringLiteral("cmdOK")));
+        QCOMPARE(control(QStringLiteral("cmdOK"))->nextInFocusChain(),
+                 control(QStringLiteral("picIcon")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control(QStringLiteral("picIcon")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control(QStringLiteral("cmdSysInfo")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control(QStringLiteral("cmdOK")));
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("sysInfo");  // pressed System Info rather than OK
+
+        QTest::newRow("Esc on OK") << "cmdOK" << int(Qt::Key_Escape) << false;
+        QTest::newRow("Esc on photo") << "picIcon" << int(Qt::Key_Escape) << false;
+        QTest::newRow("Esc on System Info") << "cmdSysInfo" << int(Qt::Key_Escape) << false;
+        QTest::newRow("Enter on OK") << "cmdOK" << int(Qt::Key_Return) << false;
+        QTest::newRow("keypad Enter on OK") << "cmdOK" << int(Qt::Key_Enter) << false;
+        QTest::newRow("Enter on photo") << "picIcon" << int(Qt::Key_Return) << false;
+        QTest::newRow("Enter on System Info") << "cmdSysInfo" << int(Qt::Key_Return) << true;
+        QTest::newRow("keypad Enter on System Info")
+            << "cmdSysInfo" << int(Qt::Key_Enter) << true;
+    }
+
+    void keys()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(bool, sysInfo);
+
+        QVERIFY(open());
+        control(focus)->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), control(focus));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+
+        if (sysInfo) {
+            // The launcher ran (no tool registered here) and the box stays.
+            QCOMPARE(fakes->boxes.calls.size(), 1);
+            QCOMPARE(fakes->boxes.calls[0].text, kSysInfoMessage);
+            QVERIFY(frmAbout::existing() && frmAbout::existing()->isLoaded());
+            QVERIFY(frmAbout::existing()->isVisible());
+            QVERIFY(fakes->exit.statuses.isEmpty());
+        } else {
+            QVERIFY(fakes->boxes.calls.isEmpty());
+            QVERIFY(!frmAbout::existing());
+            QVERIFY(platform::Form::loadedForms().isEmpty());
+            // It was the last window loaded.
+            QCOMPARE(fakes->exit.statuses, QList<int>{0});
+        }
+        QVERIFY(fakes->errors.errors.isEmpty());
+    }
+
+    void systemInfoButton_data()
+    {
+        QTest::addColumn<bool>("byAltS");
+        QTest::newRow("mouse click") << false;
+        QTest::newRow("Alt+S") << true;
+    }
+
+    void systemInfoButton()
+    {
+        QFETCH(bool, byAltS);
+        QVERIFY(open());
+        if (byAltS)
+            QTest::keyClick(&frmAbout::instance(), Qt::Key_S, Qt::AltModifier);
+        else
+            QTest::mouseClick(control(QStringLiteral("cmdSysInfo")), Qt::LeftButton);
+        // An access key presses its button with a short visible push.
+        QTRY_COMPARE(fakes->boxes.calls.size(), 1);
+        QCOMPARE(fakes->boxes.calls[0].text, kSysInfoMessage);
+        QCOMPARE(fakes->boxes.calls[0].title, platform::appTitle());
+        QVERIFY(fakes->programs.calls.isEmpty());
+        QVERIFY(frmAbout::existing() && frmAbout::existing()->isVisible());
+        QVERIFY(fakes->errors.errors.isEmpty());
+    }
+
+    void showTwiceKeepsOne()
+    {
+        QVERIFY(open());
+        frmAbout *first = &frmAbout::instance();
+        // Showing it again neither makes a second box nor runs Load again.
+        auto *title = first->findChild<platform::Label *>(QStringLiteral("lblTitle"));
+        title->setCaption(QStringLiteral("marker"));
+        frmAbout::instance().Show();
+        QCOMPARE(&frmAbout::instance(), first);
+        QCOMPARE(visibleAboutBoxes(), 1);
+        QCOMPARE(platform::Form::loadedForms().size(), 1);
+        QCOMPARE(title->Caption(), QStringLiteral("marker"));
+    }
+
+    void reopenLoadsAfresh()
+    {
+        QVERIFY(open());
+        auto *version = frmAbout::instance().findChild<platform::Label *>(QStringLiteral("lblVersion"));
+        version->setCaption(QStringLiteral("stale"));
+        QTest::mouseClick(control(QStringLiteral("cmdOK")), Qt::LeftButton);
+        QVERIFY(!frmAbout::existing());
+        flushDeletes();
+
+        QVERIFY(open());
+        frmAbout &again = frmAbout::instance();
+        QCOMPARE(again.findChild<platform::Label *>(QStringLiteral("lblVersion"))->Caption(),
+                 QStringLiteral("Version 1.0.1"));
+        QCOMPARE(again.findChild<platform::Label *>(QStringLiteral("lblTitle"))->Caption(),
+                 QStringLiteral("Знамерия"));
+        QCOMPARE(again.windowTitle(), QStringLiteral("Знамерия"));
+        QCOMPARE(QApplication::focusWidget(), control(QStringLiteral("cmdOK")));
+    }
+
+    void linkStartsBrowserEveryClick()
+    {
+        QVERIFY(open());
+        auto *link = control(QStringLiteral("Label1"));
+        const QString expected = QStringLiteral("Explorer.exe  ") + platform::authorWebAddress();
+        for (int click = 1; click <= 3; ++click) {
+            QTest::mouseClick(link, Qt::LeftButton);
+            QCOMPARE(fakes->programs.calls.size(), click);
+            QCOMPARE(fakes->programs.calls.last().commandLine, expected);
+            QCOMPARE(fakes->programs.calls.last().windowStyle, 2);
+        }
+        QVERIFY(frmAbout::existing() && frmAbout::existing()->isVisible());
+        QVERIFY(fakes->boxes.calls.isEmpty());
+    }
+
+    void linkFailureIsReported()
+    {
+        QVERIFY(open());
+        fakes->programs.fail = true;
+        QTest::mouseClick(control(QStringLiteral("Label1")), Qt::LeftButton);
+
+        QCOMPARE(fakes->programs.calls.size(), 1);
+        QCOMPARE(fakes->boxes.calls.size(), 1);
+        const fake::MessageBoxCall &call = fakes->boxes.calls[0];
+        QCOMPARE(call.text,
+                 QStringLiteral("Не удалось открыть веб-страницу:\r") + platform::authorWebAddress());
+        QCOMPARE(call.style, platform::MsgStyle::OkOnly);
+        QCOMPARE(call.title, platform::appTitle());
+        // Nothing reached the default handler; the box and the program go on.
+        QVERIFY(fakes->errors.errors.isEmpty());
+        QVERIFY(fakes->exit.statuses.isEmpty());
+        QVERIFY(frmAbout::existing() && frmAbout::existing()->isVisible());
+    }
+};
+
+QTEST_MAIN(TestAbout)
+#include "tst_about.moc"
