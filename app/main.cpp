@@ -1,6 +1,6 @@
 // Leksikor: an English vocabulary quiz for school pupils.
 
-#include "form1.h"
+#include "frmsplash.h"
 #include "units.h"
 
 #include <QApplication>
@@ -13,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     platform::installFontSubstitutes();
 
-    Form1::instance().Show();
+    // The start-up window; its load shows it and starts the loading sequence.
+    frmSplash::instance().Load();
     return QApplication::exec();
 }

@@ -330,6 +330,7 @@ void Timer::setEnabled(bool enabled)
 {
     enabled_ = enabled;
     update();
+    emit enabledSet(enabled);
 }
 
 void Timer::fire()

@@ -156,6 +156,10 @@ public:
     // One tick, as the event loop delivers it.
     void fire();
 
+signals:
+    // Emitted at every assignment of Enabled, also one that changes nothing.
+    void enabledSet(bool enabled);
+
 private:
     friend class Form;
     void formLoaded();
