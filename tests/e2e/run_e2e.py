@@ -1,0 +1,686 @@
+#!/usr/bin/python3
+"""End-to-end checks of the real leksikor program.
+
+Starts a private X server (Xvfb), a window manager (openbox) and a private
+D-Bus session with the accessibility bus, then runs the program binary in a
+fresh temporary directory for each scenario and watches its windows through
+AT-SPI (pyatspi) and X (xdotool). Every wait is bounded; everything started
+here is killed in the end, whatever happens.
+
+Exit status: 0 when every scenario passed, 1 otherwise (a missing tool is a
+failure too, never a skip).
+"""
+
+import argparse
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import traceback
+
+STEP_TIMEOUT = 20.0   # seconds, the longest any one step may take
+POLL = 0.05
+
+APP_TITLE = "Знамерия"
+MAIN_CAPTION = "Лексикор"
+SPLASH_TITLE = "Лексикор"
+SPLASH_TOWN = "Ольхоборск 2008г"
+QUESTION_FILE = "vopros"
+CLOSE_TITLE = "Знамерия!"
+CLOSE_TEXT = "Вы точно хотите выйти!!"
+
+TOOLS = ["Xvfb", "openbox", "dbus-daemon", "xdotool", "xwininfo", "xprop"]
+
+
+class Failure(Exception):
+    pass
+
+
+def log(msg):
+    print("[e2e %7.2f] %s" % (time.monotonic() - T0, msg), flush=True)
+
+
+T0 = time.monotonic()
+
+
+def kill_group(proc, grace=2.0):
+    """Ends proc and every process of its group (each was started in a
+    session of its own)."""
+    if proc is None:
+        return
+    try:
+        pgid = os.getpgid(proc.pid)
+    except ProcessLookupError:
+        pgid = None
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        if pgid is not None:
+            try:
+                os.killpg(pgid, sig)
+            except ProcessLookupError:
+                pass
+        try:
+            proc.wait(timeout=grace)
+            # The leader is gone; make sure no child of its group lingers.
+            if pgid is not None:
+                try:
+                    os.killpg(pgid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+            return
+        except subprocess.TimeoutExpired:
+            continue
+
+
+def read_line_from_fd(fd, timeout, what):
+    deadline = time.monotonic() + timeout
+    data = b""
+    while b"\n" not in data:
+        left = deadline - time.monotonic()
+        if left <= 0:
+            raise Failure("%s did not report in %.0f s" % (what, timeout))
+        ready, _, _ = select.select([fd], [], [], left)
+        if not ready:
+            continue
+        chunk = os.read(fd, 256)
+        if not chunk:
+            raise Failure("%s ended before it reported (got %r)" % (what, data))
+        data += chunk
+    return data.split(b"\n", 1)[0].decode().strip()
+
+
+class Desktop:
+    """Xvfb + openbox + a private D-Bus session bus."""
+
+    def __init__(self, workdir):
+        self.workdir = workdir
+        self.procs = []
+        self.env = None
+        self.logs = {}
+        self.files = []
+
+    def _log(self, name):
+        path = os.path.join(self.workdir, name + ".log")
+        self.logs[name] = path
+        f = open(path, "wb")
+        self.files.append(f)
+        return f
+
+    def start(self):
+        runtime = os.path.join(self.workdir, "runtime")
+        os.mkdir(runtime, 0o700)
+        env = dict(os.environ)
+        for var in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
+                    "AT_SPI_BUS_ADDRESS", "SESSION_MANAGER", "XAUTHORITY"):
+            env.pop(var, None)
+        env["XDG_RUNTIME_DIR"] = runtime
+        env.setdefault("HOME", self.workdir)
+
+        # X server on the first free display; it writes the number when ready.
+        r, w = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(w,), stdin=subprocess.DEVNULL, stdout=self._log("xvfb"),
+            stderr=subprocess.STDOUT, start_new_session=True, env=env)
+        self.procs.append(xvfb)
+        os.close(w)
+        try:
+            display = read_line_from_fd(r, STEP_TIMEOUT, "Xvfb")
+        finally:
+            os.close(r)
+        env["DISPLAY"] = ":" + display
+        log("Xvfb on display :%s" % display)
+
+        # Session bus; the accessibility bus is started on demand through it.
+        r, w = os.pipe()
+        bus = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+             "--address=unix:path=%s/bus" % runtime, "--print-address=%d" % w],
+            pass_fds=(w,), stdin=subprocess.DEVNULL, stdout=self._log("dbus"),
+            stderr=subprocess.STDOUT, start_new_session=True, env=env)
+        self.procs.append(bus)
+        os.close(w)
+        try:
+            address = read_line_from_fd(r, STEP_TIMEOUT, "dbus-daemon")
+        finally:
+            os.close(r)
+        env["DBUS_SESSION_BUS_ADDRESS"] = address
+        log("session bus at %s" % address)
+
+        wm = subprocess.Popen(
+            ["openbox", "--sm-disable"], stdin=subprocess.DEVNULL,
+            stdout=self._log("openbox"), stderr=subprocess.STDOUT,
+            start_new_session=True, env=env)
+        self.procs.append(wm)
+        self.env = env
+        poll_until(lambda: self._wm_ready(), "openbox to manage the screen")
+        log("openbox is running")
+
+    def _wm_ready(self):
+        out = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+        return "window id" in out
+
+    def run(self, argv, check=True, timeout=STEP_TIMEOUT):
+        try:
+            res = subprocess.run(argv, env=self.env, stdin=subprocess.DEVNULL,
+                                 capture_output=True, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            if check:
+                raise Failure("%s did not finish in %.0f s" % (" ".join(argv), timeout))
+            return ""
+        if check and res.returncode != 0:
+            raise Failure("%s failed: %s" % (" ".join(argv),
+                                             res.stderr.decode(errors="replace")))
+        return res.stdout.decode(errors="replace")
+
+    def activate(self, wid):
+        """Gives the window the focus through the window manager, as a click
+        on it would."""
+        self.run(["xdotool", "windowactivate", "--sync", wid], check=False, timeout=3)
+
+    def stop(self):
+        for proc in reversed(self.procs):
+            kill_group(proc)
+        self.procs = []
+        for f in self.files:
+            f.close()
+        self.files = []
+
+    def screenshot(self, path):
+        if shutil.which("import"):
+            self.run(["import", "-window", "root", path], check=False)
+
+
+def poll_until(pred, what, timeout=STEP_TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = pred()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise Failure("timed out after %.0f s waiting for %s" % (timeout, what))
+        time.sleep(POLL)
+
+
+# ---------------------------------------------------------------- AT-SPI view
+
+class Node:
+    def __init__(self, role, name, showing, children):
+        self.role, self.name, self.showing, self.children = role, name, showing, children
+
+    def walk(self):
+        yield self
+        for c in self.children:
+            yield from c.walk()
+
+    def texts(self):
+        return [n.name for n in self.walk() if n.name]
+
+    def describe(self, indent=0, out=None):
+        out = [] if out is None else out
+        out.append("%s%s %r%s" % ("  " * indent, self.role, self.name,
+                                  "" if self.showing else " (not showing)"))
+        for c in self.children:
+            c.describe(indent + 1, out)
+        return out
+
+
+def snapshot_node(acc, depth, budget):
+    import pyatspi
+    budget[0] -= 1
+    role = acc.getRoleName()
+    name = acc.name or ""
+    states = acc.getState()
+    showing = states.contains(pyatspi.STATE_SHOWING)
+    children = []
+    if depth > 0 and budget[0] > 0:
+        for i in range(min(acc.childCount, 200)):
+            child = acc.getChildAtIndex(i)
+            if child is not None:
+                children.append(snapshot_node(child, depth - 1, budget))
+    return Node(role, name, showing, children)
+
+
+def app_windows(pid):
+    """The program's top-level windows as seen through AT-SPI, or None when
+    the program does not answer (not yet on the bus, or busy)."""
+    import pyatspi
+    try:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is None:
+                continue
+            try:
+                if app.get_process_id() != pid:
+                    continue
+            except Exception:
+                continue
+            budget = [2000]
+            return [snapshot_node(app.getChildAtIndex(j), 8, budget)
+                    for j in range(app.childCount)
+                    if app.getChildAtIndex(j) is not None]
+    except Exception:
+        return None
+    return None
+
+
+def find_accessible(pid, pred):
+    """The first live accessible of the program for which pred holds."""
+    import pyatspi
+    try:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is None or app.get_process_id() != pid:
+                continue
+            stack = [app]
+            while stack:
+                acc = stack.pop()
+                if acc is not app and pred(acc):
+                    return acc
+                for j in range(min(acc.childCount, 200)):
+                    child = acc.getChildAtIndex(j)
+                    if child is not None:
+                        stack.append(child)
+    except Exception:
+        return None
+    return None
+
+
+def press(acc):
+    """Presses a button through its accessible action."""
+    action = acc.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) in ("Press", "press", "click"):
+            return action.doAction(i)
+    if action.nActions:
+        return action.doAction(0)
+    raise Failure("button %r has no action" % acc.name)
+
+
+# ------------------------------------------------------------------- X view
+
+def x_windows(desk, pid):
+    """Visible top-level X windows of the program: (id, name, geometry)."""
+    out = desk.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], check=False)
+    wins = []
+    for wid in out.split():
+        name = desk.run(["xdotool", "getwindowname", wid], check=False).strip()
+        geom = desk.run(["xdotool", "getwindowgeometry", wid], check=False)
+        size = ""
+        for line in geom.splitlines():
+            if "Geometry:" in line:
+                size = line.split("Geometry:", 1)[1].strip()
+        wins.append((wid, name, size))
+    return wins
+
+
+# ---------------------------------------------------------------- scenarios
+
+class Program:
+    def __init__(self, desk, binary, cwd, name):
+        self.desk, self.cwd, self.name = desk, cwd, name
+        env = dict(desk.env)
+        env["QT_QPA_PLATFORM"] = "xcb"
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        env["QT_ACCESSIBILITY"] = "1"
+        env.setdefault("LANG", "C.UTF-8")
+        self.log_path = os.path.join(desk.workdir, name + ".program.log")
+        with open(self.log_path, "wb") as out:
+            self.proc = subprocess.Popen(
+                [binary], cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
+        self.pid = self.proc.pid
+        self.seen = []   # observations, for the report on failure
+        log("%s: started program, pid %d, in %s" % (name, self.pid, cwd))
+
+    def windows(self):
+        wins = app_windows(self.pid)
+        return wins or []
+
+    def showing(self, pred, windows=None):
+        for w in self.windows() if windows is None else windows:
+            if w.showing and pred(w):
+                return w
+        return None
+
+    def exited(self):
+        return self.proc.poll() is not None
+
+    def note(self):
+        """Remembers what the program shows now, and returns its windows."""
+        wins = self.windows()
+        entry = (round(time.monotonic() - T0, 2),
+                 [(w.role, w.name, w.showing) for w in wins],
+                 x_windows(self.desk, self.pid) if not self.exited() else [])
+        if not self.seen or self.seen[-1][1:] != entry[1:]:
+            self.seen.append(entry)
+        return wins
+
+    def wait_exit(self, timeout=STEP_TIMEOUT):
+        try:
+            return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end within %.0f s" % timeout)
+
+    def report(self):
+        lines = ["--- what %s showed (time, AT-SPI windows, X windows):" % self.name]
+        for t, wins, xwins in self.seen:
+            lines.append("  %7.2f  %s  X: %s" % (t, wins, xwins))
+        if not self.exited():
+            lines.append("--- AT-SPI tree now:")
+            for w in self.windows():
+                lines.extend("  " + l for l in w.describe())
+            lines.append("--- X windows now: %s" % x_windows(self.desk, self.pid))
+        else:
+            lines.append("--- exit status: %s" % self.proc.returncode)
+        try:
+            with open(self.log_path, "rb") as f:
+                text = f.read().decode(errors="replace")
+            lines.append("--- program output:\n" + (text[-4000:] or "(none)"))
+        except OSError:
+            pass
+        return "\n".join(lines)
+
+    def stop(self):
+        kill_group(self.proc)
+
+
+def is_splash(w):
+    texts = w.texts()
+    return SPLASH_TITLE in texts and SPLASH_TOWN in texts and w.name != MAIN_CAPTION
+
+
+def is_main(w):
+    return w.name == MAIN_CAPTION and w.role in ("frame", "window")
+
+
+def is_error_box(w):
+    return w.name == APP_TITLE and w.role in ("dialog", "alert", "frame", "window")
+
+
+def wait_for(prog, pred, what, timeout=STEP_TIMEOUT):
+    def check():
+        w = prog.showing(pred, prog.note())
+        if w:
+            return w
+        if prog.exited():
+            raise Failure("the program ended (status %s) while waiting for %s"
+                          % (prog.proc.returncode, what))
+        return None
+    w = poll_until(check, what, timeout)
+    log("%s: %s is showing" % (prog.name, what))
+    return w
+
+
+def main_x_window(desk, prog):
+    for wid, name, _ in x_windows(desk, prog.pid):
+        if name == MAIN_CAPTION:
+            return wid
+    return None
+
+
+def answer_close_question(desk, prog, wid, button):
+    """Closes the main window through the window manager (Alt+F4) and answers
+    the closing question: "No" through its button, "Yes" with Enter, which
+    must be the default."""
+    desk.activate(wid)
+    desk.run(["xdotool", "key", "--clearmodifiers", "alt+F4"])
+    log("start: pressed Alt+F4 on the main window")
+    box = wait_for(prog, lambda w: w.name == CLOSE_TITLE,
+                   "the closing question \"%s\"" % CLOSE_TITLE)
+    texts = box.texts()
+    if not any(t.strip() == CLOSE_TEXT for t in texts):
+        raise Failure("the closing question does not read %r: %r" % (CLOSE_TEXT, texts))
+    if button == "Yes":
+        box_wid = poll_until(lambda: next((w for w, n, _ in x_windows(desk, prog.pid)
+                                           if n == CLOSE_TITLE), None),
+                             "the closing question's X window")
+        desk.activate(box_wid)
+        desk.run(["xdotool", "key", "--clearmodifiers", "Return"])
+        log("start: answered with Enter")
+        return
+    target = poll_until(lambda: find_accessible(
+        prog.pid, lambda a: a.getRoleName() == "push button" and a.name == button),
+        "the %s button of the closing question" % button)
+    press(target)
+    log("start: answered %s" % button)
+
+
+def scenario_start(desk, binary, fixture, tmp):
+    """With a question file: the splash, then the main window, maximised;
+    closing it asks first, and only Yes ends the program, with status 0."""
+    cwd = os.path.join(tmp, "start")
+    os.mkdir(cwd)
+    shutil.copy(fixture, os.path.join(cwd, QUESTION_FILE))
+    prog = Program(desk, binary, cwd, "start")
+    try:
+        wait_for(prog, is_splash, "the splash")
+        if prog.showing(is_main):
+            raise Failure("the main window is showing together with the splash")
+        wait_for(prog, is_main, "the main window \"%s\"" % MAIN_CAPTION)
+        if prog.showing(is_splash):
+            raise Failure("the splash is still showing beside the main window")
+
+        wid = poll_until(lambda: main_x_window(desk, prog), "the main window's X window")
+        state = poll_until(lambda: "MAXIMIZED_HORZ" in (s := desk.run(
+            ["xprop", "-id", wid, "_NET_WM_STATE"], check=False)) and
+            "MAXIMIZED_VERT" in s and s, "the main window to be maximised", timeout=5)
+        log("start: %s" % state.strip())
+
+        answer_close_question(desk, prog, wid, "No")
+        wait_for(prog, lambda w: is_main(w) and not prog.showing(
+            lambda b: b.name == CLOSE_TITLE), "the main window alone after No")
+        answer_close_question(desk, prog, wid, "Yes")
+        status = prog.wait_exit()
+        log("start: the program ended with status %d" % status)
+        if status != 0:
+            raise Failure("the program ended with status %d after Yes, not 0" % status)
+    except Failure:
+        print(prog.report(), flush=True)
+        raise
+    finally:
+        prog.stop()
+
+
+def scenario_missing_file(desk, binary, fixture, tmp):
+    """No question file: after the splash, the error report; dismissing it
+    ends the program with a non-zero status."""
+    cwd = os.path.join(tmp, "missing")
+    os.mkdir(cwd)
+    prog = Program(desk, binary, cwd, "missing")
+    try:
+        wait_for(prog, is_splash, "the splash")
+        box = wait_for(prog, is_error_box, "the error report \"%s\"" % APP_TITLE)
+        text = " ".join(box.texts())
+        if QUESTION_FILE not in text:
+            raise Failure("the error report does not name the file %r: %r"
+                          % (QUESTION_FILE, text))
+        if prog.showing(is_main):
+            raise Failure("the main window is showing with the error report")
+        if prog.showing(is_splash):
+            raise Failure("the splash is still showing with the error report")
+        log("missing: the report reads %r" % text)
+        ok = poll_until(lambda: find_accessible(
+            prog.pid, lambda a: a.getRoleName() == "push button" and a.name == "OK"),
+            "the OK button of the error report")
+        press(ok)
+        status = prog.wait_exit()
+        log("missing: the program ended with status %d" % status)
+        if status == 0:
+            raise Failure("the program ended with status 0 after the error report")
+    except Failure:
+        print(prog.report(), flush=True)
+        raise
+    finally:
+        prog.stop()
+
+
+class QuestionFileWatch:
+    """Puts the question file in place as a named pipe, so that the program's
+    opening it is seen for sure: its open blocks until this side opens the
+    pipe for writing, then it reads the fixture's bytes as from a file."""
+
+    def __init__(self, path, fixture):
+        with open(fixture, "rb") as f:
+            self.data = f.read()
+        self.path = path
+        self.opened = False
+        os.mkfifo(path)
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._run, daemon=True)
+        self._thread.start()
+
+    def stop(self):
+        self._stop.set()
+        self._thread.join(timeout=STEP_TIMEOUT)
+
+    def _run(self):
+        while not self._stop.is_set() and not self.opened:
+            self._poll()
+            time.sleep(0.01)
+
+    def _poll(self):
+        try:
+            fd = os.open(self.path, os.O_WRONLY | os.O_NONBLOCK)
+        except OSError:   # ENXIO: nobody has it open for reading
+            return
+        self.opened = True
+        log("the program opened %s" % QUESTION_FILE)
+        try:
+            os.set_blocking(fd, True)
+            os.write(fd, self.data)
+        except OSError:
+            pass
+        finally:
+            os.close(fd)
+
+
+def scenario_key_on_splash(desk, binary, fixture, tmp):
+    """A typed key on the splash ends the program with status 0; the question
+    file is never opened and no main window appears."""
+    cwd = os.path.join(tmp, "key")
+    os.mkdir(cwd)
+    watch = QuestionFileWatch(os.path.join(cwd, QUESTION_FILE), fixture)
+    prog = Program(desk, binary, cwd, "key")
+    try:
+        wait_for(prog, is_splash, "the splash")
+        wins = poll_until(lambda: [w for w in x_windows(desk, prog.pid)
+                                   if w[1] != MAIN_CAPTION], "the splash's X window")
+        wid = wins[0][0]
+        desk.activate(wid)
+        desk.run(["xdotool", "key", "--clearmodifiers", "a"])
+        log("key: typed 'a' on window %s" % wid)
+
+        def ended():
+            if prog.showing(is_main, prog.note()) or any(n == MAIN_CAPTION for _, n, _ in prog.seen[-1][2]):
+                raise Failure("the main window appeared after a key on the splash")
+            return prog.exited()
+        poll_until(ended, "the program to end after the key")
+        watch.stop()
+        status = prog.proc.returncode
+        log("key: the program ended with status %d" % status)
+        if watch.opened:
+            raise Failure("the program opened %s after a key on the splash" % QUESTION_FILE)
+        if status != 0:
+            raise Failure("the program ended with status %d, not 0" % status)
+    except Failure:
+        print(prog.report(), flush=True)
+        raise
+    finally:
+        watch.stop()
+        prog.stop()
+
+
+SCENARIOS = {
+    "start": scenario_start,
+    "missing-file": scenario_missing_file,
+    "key-on-splash": scenario_key_on_splash,
+}
+
+
+def main():
+    # Killed from outside (a CTest time-out, say): still clean up below.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: terminated"))
+    signal.signal(signal.SIGINT, lambda *_: sys.exit("FAIL: interrupted"))
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--fixture", required=True)
+    parser.add_argument("--artifacts", default=None,
+                        help="where to keep logs and screenshots of a failure")
+    parser.add_argument("scenarios", nargs="*", help="some of: " + ", ".join(SCENARIOS))
+    args = parser.parse_args()
+
+    missing = [t for t in TOOLS if shutil.which(t) is None]
+    # Tried in another interpreter: this one imports pyatspi only once the
+    # private bus is up.
+    if subprocess.run([sys.executable, "-c", "import pyatspi"],
+                      capture_output=True, timeout=STEP_TIMEOUT).returncode != 0:
+        missing.append("python3-pyatspi (for %s)" % sys.executable)
+    if missing:
+        print("FAIL: missing tools: %s (run tools/setup-debian.sh)" % ", ".join(missing))
+        return 1
+    if not os.access(args.program, os.X_OK):
+        print("FAIL: no program at %s" % args.program)
+        return 1
+
+    tmp = tempfile.mkdtemp(prefix="leksikor-e2e-")
+    desk = Desktop(tmp)
+    failed = []
+    chosen = args.scenarios or list(SCENARIOS)
+    unknown = [s for s in chosen if s not in SCENARIOS]
+    if unknown:
+        print("FAIL: no such scenario: %s" % ", ".join(unknown))
+        return 1
+    try:
+        desk.start()
+        os.environ.update({k: desk.env[k] for k in
+                           ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
+        import pyatspi
+        # A program busy in a blocking step must not stall the polling for
+        # long: give up on a call after 2 s and ask again.
+        pyatspi.setTimeout(2000, 2000)
+        for name in chosen:
+            log("=== %s" % name)
+            try:
+                SCENARIOS[name](desk, args.program, args.fixture, tmp)
+                log("PASS %s" % name)
+            except Failure as e:
+                log("FAIL %s: %s" % (name, e))
+                failed.append(name)
+                if args.artifacts:
+                    os.makedirs(args.artifacts, exist_ok=True)
+                    desk.screenshot(os.path.join(args.artifacts, name + ".png"))
+    except Exception as e:
+        log("FAIL: the test desktop could not be set up: %s" % e)
+        traceback.print_exc()
+        for name, path in desk.logs.items():
+            try:
+                with open(path, "rb") as f:
+                    print("--- %s log:\n%s" % (name, f.read().decode(errors="replace")[-2000:]))
+            except OSError:
+                pass
+        failed.append("setup")
+    finally:
+        desk.stop()
+        if args.artifacts and failed:
+            os.makedirs(args.artifacts, exist_ok=True)
+            for f in os.listdir(tmp):
+                if f.endswith(".log"):
+                    shutil.copy(os.path.join(tmp, f), args.artifacts)
+        shutil.rmtree(tmp, ignore_errors=True)
+
+    passed = len(chosen) - len([f for f in failed if f in chosen])
+    print("e2e: %d of %d scenarios passed%s" % (passed, len(chosen),
+          "; failed: " + ", ".join(failed) if failed else ""))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
