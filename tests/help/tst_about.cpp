@@ -3,6 +3,7 @@
 #include "appinfo.h"
 #include "controls.h"
 #include "fakeservices.h"
+#include "testhelpers.h"
 #include "form.h"
 #include "frmabout.h"
 #include "line.h"
@@ -18,10 +19,6 @@ namespace {
 
 const QString kSysInfoMessage = QStringLiteral("System Information Is Unavailable At This Time");
 
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 int visibleAboutBoxes()
 {
@@ -54,8 +51,7 @@ private slots:
     void init() { fakes = std::make_unique<fake::FakeServices>(); }
     void cleanup()
     {
-        platform::Form::destroyAll();
-        flushDeletes();
+        fake::destroyAllForms();
         fakes.reset();
     }
 
@@ -216,7 +212,7 @@ private slots:
         version->setCaption(QStringLiteral("stale"));
         QTest::mouseClick(control(QStringLiteral("cmdOK")), Qt::LeftButton);
         QVERIFY(!frmAbout::existing());
-        flushDeletes();
+        fake::flushDeletes();
 
         QVERIFY(open());
         frmAbout &again = frmAbout::instance();

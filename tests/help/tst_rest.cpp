@@ -4,6 +4,7 @@
 #include "appinfo.h"
 #include "controls.h"
 #include "fakeservices.h"
+#include "testhelpers.h"
 #include "form.h"
 #include "form2.h"
 #include "frmabout.h"
@@ -27,10 +28,6 @@ namespace {
 
 const QString kQuestion = QStringLiteral("Довольны вы своей зарплатой");
 
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 void script(QQueue<double> &queue, std::initializer_list<double> numbers)
 {
@@ -85,8 +82,7 @@ private slots:
     void init() { fakes = std::make_unique<fake::FakeServices>(); }
     void cleanup()
     {
-        platform::Form::destroyAll();
-        flushDeletes();
+        fake::destroyAllForms();
         fakes.reset();
     }
 
@@ -308,7 +304,7 @@ private slots:
         // The close button unloads the window.
         QVERIFY(Form2::instance().close());
         QVERIFY(!Form2::existing());
-        flushDeletes();
+        fake::flushDeletes();
         QCOMPARE(fakes->exit.statuses, QList<int>{0});
 
         QVERIFY(open());
@@ -341,7 +337,7 @@ private slots:
         };
 
         QVERIFY(restFirst ? closeRest() : closeAbout());
-        flushDeletes();
+        fake::flushDeletes();
         // The other one is still open and the program goes on.
         QVERIFY(fakes->exit.statuses.isEmpty());
         if (restFirst)

@@ -2,6 +2,7 @@
 
 #include "conversions.h"
 #include "runtimeerror.h"
+#include "testhelpers.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -14,18 +15,10 @@
 using namespace Qt::StringLiterals;
 using platform::RuntimeError;
 namespace err = platform::err;
+using fake::errorOf;
 
 namespace {
 
-std::optional<RuntimeError> errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const RuntimeError &e) {
-        return e;
-    }
-    return std::nullopt;
-}
 
 // True when the format still holds a time-zone letter outside quotes.
 bool hasZoneField(const QString &format)

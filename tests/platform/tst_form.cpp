@@ -2,6 +2,7 @@
 
 #include "controls.h"
 #include "fakeservices.h"
+#include "testhelpers.h"
 #include "form.h"
 #include "msgbox.h"
 #include "runtimeerror.h"
@@ -61,10 +62,6 @@ public:
     static OtherForm &instance() { return platform::FormSlot<OtherForm>::get(); }
 };
 
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 }  // namespace
 
@@ -76,8 +73,7 @@ private slots:
     void init() { fakes = std::make_unique<fake::FakeServices>(); }
     void cleanup()
     {
-        platform::Form::destroyAll();
-        flushDeletes();
+        fake::destroyAllForms();
         fakes.reset();
     }
 
@@ -142,7 +138,7 @@ private slots:
         QVERIFY(first->Unload());
         QVERIFY(!first->tick->isRunning());
         QVERIFY(!first->isVisible());
-        flushDeletes();
+        fake::flushDeletes();
         QVERIFY(watch.isNull());
         ProbeForm &second = ProbeForm::instance();
         QCOMPARE(second.label->Caption(), QString());

@@ -3,6 +3,7 @@
 
 #include "runtimeerror.h"
 #include "seqinput.h"
+#include "testhelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,18 +23,10 @@ using namespace Qt::StringLiterals;
 using platform::RuntimeError;
 using platform::SequentialFile;
 namespace err = platform::err;
+using fake::errorOf;
 
 namespace {
 
-std::optional<RuntimeError> errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const RuntimeError &e) {
-        return e;
-    }
-    return std::nullopt;
-}
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {

@@ -5,6 +5,7 @@
 
 #include "controls.h"
 #include "fakeservices.h"
+#include "testhelpers.h"
 #include "form.h"
 #include "form1.h"
 #include "module1.h"
@@ -94,8 +95,7 @@ public:
     }
     ~Bench()
     {
-        platform::Form::destroyAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fake::destroyAllForms();
         QDir::setCurrent(previousDir_);
         fakes.reset();
     }

@@ -3,6 +3,7 @@
 
 #include "controls.h"
 #include "fakeservices.h"
+#include "testhelpers.h"
 #include "form1.h"
 #include "frmsplash.h"
 #include "runtimeerror.h"
@@ -19,10 +20,6 @@ const QString kProgramLine = QStringLiteral("Загрузка программы
 const QString kQuestionsLine = QStringLiteral("Загрузка вопросов ждите...");
 const QString kLastLine = QStringLiteral("Загрузка");
 
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // The captions a button really drew, in order: one entry per change of the
 // text seen at a paint. Empty captions are left out.
@@ -112,8 +109,7 @@ private slots:
 
     void cleanup()
     {
-        platform::Form::destroyAll();
-        flushDeletes();
+        fake::destroyAllForms();
         QDir::setCurrent(savedDir);
         workDir.reset();
         fakes.reset();
@@ -391,7 +387,7 @@ private slots:
         QVERIFY(fakes->errors.errors.isEmpty());
         // The closed splash is deleted once control is back in the event loop.
         QVERIFY(splash);
-        flushDeletes();
+        fake::flushDeletes();
         QVERIFY(!splash);
     }
 
