@@ -64,15 +64,18 @@ QByteArray registryBytes(const QString &text)
     if (!encoder.isValid())
         return text.toLatin1();
     QByteArray bytes = encoder.encode(text);
-    // The converter marks what it cannot map with SUB; Windows uses '?'.
-    if (bytes.contains('\x1a')) {
-        const QList<uint> points = text.toUcs4();
-        if (points.size() == bytes.size()) {
-            for (qsizetype i = 0; i < bytes.size(); ++i) {
-                if (bytes[i] == '\x1a' && points[i] != 0x1A)
-                    bytes[i] = '?';
-            }
-        }
+    // The converter marks what it cannot map with SUB, and drops "ignorable"
+    // characters (zero-width space, byte order mark...) without a trace;
+    // Windows gives '?' for both. Such a text goes one character at a time.
+    const QList<uint> points = text.toUcs4();
+    if (points.size() == bytes.size() && !bytes.contains('\x1a'))
+        return bytes;
+    bytes.clear();
+    for (const uint point : points) {
+        const auto one = static_cast<char32_t>(point);
+        const QByteArray mapped = encoder.encode(QString::fromUcs4(&one, 1));
+        const bool exact = mapped.size() == 1 && (mapped[0] != '\x1a' || point == 0x1A);
+        bytes.append(exact ? mapped[0] : '?');
     }
     return bytes;
 }

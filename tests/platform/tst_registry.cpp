@@ -520,6 +520,41 @@ private slots:
         QCOMPARE(registryText(QByteArray("a\0b", 3)), QString(QStringLiteral("a") + QChar(0) + "b"));
     }
 
+    // Found by fuzzing: the converter dropped ignorable characters, and with
+    // one in the text every other unmapped character stayed SUB (0x1A).
+    void textCodePageUnmapped_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("zero-width space") << QStringLiteral("a\u200Bb") << QByteArray("a?b");
+        QTest::newRow("byte order mark") << QStringLiteral("\uFEFF") << QByteArray("?");
+        QTest::newRow("ignorable before another unmapped character")
+            << QStringLiteral("A\u200B日") << QByteArray("A??");
+        QTest::newRow("character outside the BMP")
+            << QString::fromUcs4(U"x\U0001F600") << QByteArray("x?");
+        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray("?");
+        QTest::newRow("SUB itself") << QStringLiteral("\x1A\u200B") << QByteArray("\x1A?");
+    }
+    void textCodePageUnmapped()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(registryBytes(text), bytes);
+    }
+
+    void ignorableCharacterInAKeyName()
+    {
+        // The fuzzer's input, cut down: a UTF-8 export whose key name holds a
+        // zero-width space and a character the code page lacks.
+        const std::unique_ptr<Registry> parsed = parseRegistryExport(
+            QByteArray("Windows Registry Editor Version 5.00\r\n"
+                       "[HKEY_LOCAL_MACHINE\\A\xE2\x80\x8B\xE6\x97\xA5]\r\n"));
+        QVERIFY(parsed);
+        QVERIFY(parsed->hasKey("A??"));
+        QVERIFY(!parsed->hasKey("A\x1A"));
+        QVERIFY(!parsed->hasKey("A?"));
+    }
+
 private:
     std::unique_ptr<fake::FakeServices> fakes;
     std::unique_ptr<Registry> store;
