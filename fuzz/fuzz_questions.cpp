@@ -25,6 +25,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+#include "fuzzcheck.h"
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -37,21 +39,6 @@ namespace {
 constexpr int kRows = 26;
 constexpr int kColumns = 6;
 constexpr long long kItems = kRows * kColumns;
-
-#define CHECK(condition)                                                                   \
-    do {                                                                                   \
-        if (!(condition)) {                                                                \
-            std::fprintf(stderr, "fuzz_questions: check failed: %s (line %d)\n", #condition, \
-                         __LINE__);                                                        \
-            __builtin_trap();                                                              \
-        }                                                                                  \
-    } while (0)
-
-#define FAIL(what)                                                          \
-    do {                                                                    \
-        std::fprintf(stderr, "fuzz_questions: %s (line %d)\n", what, __LINE__); \
-        __builtin_trap();                                                   \
-    } while (0)
 
 std::string g_dir;
 std::string g_file;

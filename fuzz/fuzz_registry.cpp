@@ -23,27 +23,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+#include "fuzzcheck.h"
 #include <memory>
 #include <utility>
 
 using namespace platform;
 
 namespace {
-
-#define CHECK(condition)                                                                  \
-    do {                                                                                  \
-        if (!(condition)) {                                                               \
-            std::fprintf(stderr, "fuzz_registry: check failed: %s (line %d)\n", #condition, \
-                         __LINE__);                                                       \
-            __builtin_trap();                                                             \
-        }                                                                                 \
-    } while (0)
-
-#define FAIL(what)                                                          \
-    do {                                                                    \
-        std::fprintf(stderr, "fuzz_registry: %s (line %d)\n", what, __LINE__); \
-        __builtin_trap();                                                   \
-    } while (0)
 
 constexpr DWORD kBufferSize = 1024;  // GetKeyValue's data buffer
 constexpr qsizetype kMaxLookups = 512;
