@@ -163,8 +163,10 @@ void Form::setClientSizeTwips(int width, int height)
 
 void Form::setClientPositionTwips(int left, int top)
 {
+    // setGeometry places the window without its frame, as the client area's
+    // position asks; move() would place the frame.
     const int extra = menuWidget() ? menuWidget()->sizeHint().height() : 0;
-    move(twipsToPixels(left), twipsToPixels(top) - extra);
+    setGeometry(QRect(QPoint(twipsToPixels(left), twipsToPixels(top) - extra), size()));
 }
 
 void Form::setBackColor(std::uint32_t bgr)
