@@ -79,6 +79,9 @@ Label::Label(QWidget *parent, const QString &name) : QLabel(parent)
     setObjectName(name);
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
+    // The text starts at the label's edge, a border or not; QLabel would
+    // otherwise inset it by half an "x" inside a border.
+    setIndent(0);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTransparent(false);
 }

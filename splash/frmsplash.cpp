@@ -11,8 +11,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QWindow>
+#include <qdrawutil.h>
 
 namespace {
 
@@ -22,6 +24,10 @@ constexpr std::uint32_t kRed = 0xFF;
 
 // How long the load waits for the window system to expose the splash.
 constexpr int kExposeWaitMs = 200;
+
+// Width in pixels of a fixed dialog frame: a raised edge of two pixels and
+// one of the face colour.
+constexpr int kDialogFrame = 3;
 
 platform::Label *makeLabel(QWidget *parent, const QString &name, const QString &caption,
                            double points, int left, int top, int width, int height)
@@ -42,12 +48,16 @@ platform::Label *makeLabel(QWidget *parent, const QString &name, const QString &
 frmSplash::frmSplash() : platform::Form(QStringLiteral("frmSplash"))
 {
     // No title bar, no task bar button; a tool window still takes the
-    // keyboard focus, so typed keys reach it.
+    // keyboard focus, so typed keys reach it. Without a title bar the window
+    // manager draws no frame either, so the window draws its dialog frame
+    // itself, around the client area.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setWindowTitle(QString());
     setBackColor(kBlack);
     setKeyPreview(true);
+    setContentsMargins(kDialogFrame, kDialogFrame, kDialogFrame, kDialogFrame);
     setClientSizeTwips(7380, 4245);
+    resize(width() + 2 * kDialogFrame, height() + 2 * kDialogFrame);
     setFixedSize(size());
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
@@ -86,6 +96,16 @@ void frmSplash::Form_Load()
     Show();
     waitUntilExposed();
     Timer1->setEnabled(true);
+}
+
+void frmSplash::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QRect r = rect();
+    qDrawWinButton(&p, r, palette(), false);
+    p.setPen(palette().color(QPalette::Button));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(2, 2, -3, -3));
 }
 
 void frmSplash::Form_KeyPress(std::int16_t &keyAscii)

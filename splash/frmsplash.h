@@ -40,6 +40,8 @@ public:
 protected:
     void Form_Load() override;
     void Form_KeyPress(std::int16_t &keyAscii) override;
+    // The fixed dialog frame around the client area.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void Frame1_Click();

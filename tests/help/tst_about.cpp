@@ -8,6 +8,8 @@
 #include "frmabout.h"
 #include "line.h"
 #include "picturebox.h"
+#include "registry.h"
+#include "services.h"
 #include "units.h"
 
 #include <QPushButton>
@@ -170,25 +172,78 @@ private slots:
     void systemInfoButton_data()
     {
         QTest::addColumn<bool>("byAltS");
-        QTest::newRow("mouse click") << false;
-        QTest::newRow("Alt+S") << true;
+        QTest::addColumn<bool>("toolRegistered");
+        QTest::newRow("mouse click, no tool") << false << false;
+        QTest::newRow("Alt+S, no tool") << true << false;
+        QTest::newRow("mouse click, tool registered") << false << true;
+        QTest::newRow("Alt+S, tool registered") << true << true;
     }
 
+    // The box stays open whether the tool starts or the message shows.
     void systemInfoButton()
     {
         QFETCH(bool, byAltS);
+        QFETCH(bool, toolRegistered);
+        const QString tool = QStringLiteral("C:\\Tools\\msinfo32.exe");
+        platform::Registry store;
+        if (toolRegistered)
+            store.setValue("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH", platform::REG_SZ,
+                           platform::registryBytes(tool) + '\0');
+        platform::services().registry = &store;
+        struct Uninstall {
+            ~Uninstall() { platform::services().registry = nullptr; }
+        } uninstall;
+
         QVERIFY(open());
         if (byAltS)
             QTest::keyClick(&frmAbout::instance(), Qt::Key_S, Qt::AltModifier);
         else
             QTest::mouseClick(control(QStringLiteral("cmdSysInfo")), Qt::LeftButton);
         // An access key presses its button with a short visible push.
-        QTRY_COMPARE(fakes->boxes.calls.size(), 1);
-        QCOMPARE(fakes->boxes.calls[0].text, kSysInfoMessage);
-        QCOMPARE(fakes->boxes.calls[0].title, platform::appTitle());
-        QVERIFY(fakes->programs.calls.isEmpty());
+        if (toolRegistered) {
+            QTRY_COMPARE(fakes->programs.calls.size(), 1);
+            QCOMPARE(fakes->programs.calls[0].commandLine, tool);
+            QCOMPARE(fakes->programs.calls[0].windowStyle, 1);
+            QVERIFY(fakes->boxes.calls.isEmpty());
+        } else {
+            QTRY_COMPARE(fakes->boxes.calls.size(), 1);
+            QCOMPARE(fakes->boxes.calls[0].text, kSysInfoMessage);
+            QCOMPARE(fakes->boxes.calls[0].title, platform::appTitle());
+            QVERIFY(fakes->programs.calls.isEmpty());
+        }
         QVERIFY(frmAbout::existing() && frmAbout::existing()->isVisible());
         QVERIFY(fakes->errors.errors.isEmpty());
+        QVERIFY(fakes->exit.statuses.isEmpty());
+    }
+
+    // The bordered line's text starts right inside its border, as on the
+    // designed box, so that both of its lines fit in the border.
+    void borderedTextStartsAtTheTop()
+    {
+        QVERIFY(open());
+        frmAbout &box = frmAbout::instance();
+        auto *label = box.findChild<platform::Label *>(QStringLiteral("lblDisclaimer"));
+        QVERIFY(label);
+        const QImage image = box.client()->grab(label->geometry()).toImage();
+        // The first row, inside the border, with the green of the text.
+        int firstInk = -1;
+        for (int y = 2; y < image.height() - 2 && firstInk < 0; ++y) {
+            for (int x = 3; x < image.width() - 3; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.green() > 160 && c.red() < 120 && c.blue() < 120) {
+                    firstInk = y;
+                    break;
+                }
+            }
+        }
+        QVERIFY(firstInk > 0);
+        const QFontMetrics metrics(label->font());
+        const int expected = label->contentsRect().top() + metrics.ascent() +
+                             metrics.boundingRect(label->Caption().at(0)).top();
+        QVERIFY2(qAbs(firstInk - expected) <= 2,
+                 qPrintable(QStringLiteral("text starts at row %1, expected %2")
+                                .arg(firstInk)
+                                .arg(expected)));
     }
 
     void showTwiceKeepsOne()

@@ -152,6 +152,30 @@ private slots:
         QCOMPARE(splash.Command1->BackColor(), std::uint32_t(0xFF));
     }
 
+    // No title bar, but a fixed dialog frame: a raised edge around the
+    // client area, light on the top and left, dark on the bottom and right.
+    void dialogFrameAroundTheClientArea()
+    {
+        frmSplash &splash = loadSplash();
+        const QRect client = splash.client()->geometry();
+        const int frame = client.left();
+        QVERIFY(frame > 0);
+        QCOMPARE(client.top(), frame);
+        QCOMPARE(splash.size(), client.size() + QSize(2 * frame, 2 * frame));
+
+        const QImage image = splash.grab().toImage();
+        const int w = image.width(), h = image.height();
+        const auto lightness = [&](int x, int y) { return image.pixelColor(x, y).lightness(); };
+        for (int ring = 0; ring < frame; ++ring) {
+            QVERIFY2(lightness(ring, h / 2) > 0 && lightness(w / 2, ring) > 0,
+                     qPrintable(QStringLiteral("ring %1").arg(ring)));
+        }
+        QVERIFY(lightness(0, h / 2) > lightness(w - 1, h / 2));
+        QVERIFY(lightness(w / 2, 0) > lightness(w / 2, h - 1));
+        // Inside the frame the window is black.
+        QCOMPARE(image.pixelColor(frame + 2, frame + 2), QColor(Qt::black));
+    }
+
     void loadingSequence_data()
     {
         QTest::addColumn<QStringList>("fonts");
