@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 
 using namespace platform;
 
@@ -72,6 +73,31 @@ constexpr HintRow kHintRows[] = {
     {u"мен", u"Балл"},      {u"меню", u"Балло"}, {u"игр", u"Баллов"},
     {u"игра", nullptr},     {u"нач", nullptr},    {u"начать", nullptr},
     {u"тес", nullptr},      {u"тест", nullptr},
+};
+
+// While the help menu is up as a popup its items are chosen with the left
+// mouse button only: another button's click on the menu does nothing, and
+// outside it closes the menu as usual.
+class LeftButtonChooses final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            auto *menu = qobject_cast<QWidget *>(watched);
+            return mouse->button() != Qt::LeftButton && menu &&
+                   menu->rect().contains(mouse->position().toPoint());
+        }
+        default:
+            return false;
+        }
+    }
 };
 
 }  // namespace
@@ -384,8 +410,11 @@ void Form1::Form_MouseDown(std::int16_t Button, std::int16_t Shift, int X, int Y
 
 void Form1::PopupMenu(QMenu *menu)
 {
+    LeftButtonChooses leftOnly;
+    menu->installEventFilter(&leftOnly);
     if (popupHook)
         popupHook(menu);
+    menu->removeEventFilter(&leftOnly);
 }
 
 void Form1::mnuProg_Click()

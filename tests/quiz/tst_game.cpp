@@ -35,6 +35,17 @@ class TestGame : public QObject {
         return static_cast<std::int16_t>(rightButton(record) % 4 + 1);
     }
 
+    // Every cell of the question bank, row by row.
+    static QStringList bankCells()
+    {
+        QStringList cells;
+        for (int row = 0; row < Module1::kBankRows; ++row) {
+            for (int column = 0; column < Module1::kBankColumns; ++column)
+                cells << Module1::QuestionBank[row][column];
+        }
+        return cells;
+    }
+
     static void verifyIdle(Form1 &f)
     {
         QCOMPARE(f.Label2->Caption(), QStringLiteral("Начни снова"));
@@ -177,6 +188,7 @@ private slots:
         const bool nextEnabled = f.Command2->isEnabled();
         const std::int16_t answered = Module1::Answered;
         const QString answer = Module1::CorrectAnswer;
+        const QStringList bank = bankCells();
         click(f.Command1(wrongButton(record)));
 
         QVERIFY(f.Command3->isVisible());
@@ -187,6 +199,7 @@ private slots:
         QCOMPARE(f.Command2->isEnabled(), nextEnabled);
         QCOMPARE(Module1::Answered, answered);
         QCOMPARE(Module1::CorrectAnswer, answer);
+        QCOMPARE(bankCells(), bank);
     }
 
     void secondClickOnTheRightButtonEarnsNothing()
@@ -202,11 +215,31 @@ private slots:
         QVERIFY(f.Command2->isEnabled());
     }
 
+    void greetingGoesAtTheFirstAnswerClick_data()
+    {
+        QTest::addColumn<bool>("right");
+        QTest::newRow("right answer") << true;
+        QTest::newRow("wrong answer") << false;
+    }
+
     void greetingGoesAtTheFirstAnswerClick()
     {
+        QFETCH(bool, right);
         Form1 &f = startOn(6);
         QVERIFY(!f.Label7->Caption().isEmpty());
-        click(f.Command1(rightButton(6)));
+        click(f.Command1(right ? rightButton(6) : wrongButton(6)));
+        QCOMPARE(f.Label7->Caption(), QString());
+
+        // It does not come back: not with the next question, nor in a new game.
+        if (right) {
+            bench->scriptDraws({7});
+            click(f.Command2);
+            QCOMPARE(f.Label7->Caption(), QString());
+            click(f.Command1(wrongButton(7)));
+        }
+        bench->scriptDraws({8});
+        startGame(f);
+        f.Timer1->fire();
         QCOMPARE(f.Label7->Caption(), QString());
     }
 
@@ -222,6 +255,7 @@ private slots:
         QVERIFY(!f.mnuTest->isEnabled());
         QVERIFY(!f.Command3->isVisible());
         QCOMPARE(f.Command3->Caption(), QStringLiteral("GAME OVER!!!"));
+        QVERIFY(!f.Command3->isEnabled());
         QVERIFY(f.Command2->isVisible());
         QVERIFY(!f.Command2->isEnabled());
         QCOMPARE(f.Label4->Caption(), QStringLiteral("0"));

@@ -42,6 +42,8 @@ class TestHelpMenu : public QObject {
             client = centreOf(f.Label3);
         else if (where == "score label")
             client = centreOf(f.Label4);
+        else if (where == "greeting label")
+            client = centreOf(f.Label7);
         else if (where == "question label")
             client = centreOf(f.Label1);
         else if (where == "answer button")
@@ -86,6 +88,10 @@ private slots:
         QTest::newRow("surface during a game, right") << "game" << "surface" << right << none << true;
         QTest::newRow("clock label, right") << "idle" << "clock label" << right << none << false;
         QTest::newRow("score label, right") << "idle" << "score label" << right << none << false;
+        QTest::newRow("greeting label, right") << "idle" << "greeting label" << right << none << false;
+        // Cleared by the answer click, the greeting label is still there.
+        QTest::newRow("cleared greeting label, right")
+            << "lost" << "greeting label" << right << none << false;
         QTest::newRow("oval, right") << "idle" << "oval" << right << none << true;
         QTest::newRow("oval, left") << "idle" << "oval" << left << none << false;
         QTest::newRow("hidden answer button, right") << "idle" << "answer button" << right << none << true;
@@ -111,6 +117,8 @@ private slots:
             QVERIFY(f.Command2->isVisible() && !f.Command2->isEnabled());
         if (where == "game-over button")
             QVERIFY(f.Command3->isVisible() && !f.Command3->isEnabled());
+        if (where == "greeting label")
+            QCOMPARE(f.Label7->Caption().isEmpty(), state == "lost");
         const QPoint at = inWindow(f, where);
         QVERIFY(f.rect().contains(at));
         QTest::mouseClick(f.windowHandle(), Qt::MouseButton(button),
@@ -139,6 +147,48 @@ private slots:
         QCOMPARE(opened.data(), static_cast<QWidget *>(f.mnuSpr));
         QCOMPARE(openedAt, QCursor::pos());
         QVERIFY(!QApplication::activePopupWidget());
+    }
+
+    // Clicks on "О программе" in the real popup with each button in turn;
+    // only the left one chooses it.
+    void popupItemIsChosenWithTheLeftButtonOnly_data()
+    {
+        QTest::addColumn<QList<int>>("buttons");
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("left") << QList<int>{Qt::LeftButton} << true;
+        QTest::newRow("right") << QList<int>{Qt::RightButton} << false;
+        QTest::newRow("middle") << QList<int>{Qt::MiddleButton} << false;
+        QTest::newRow("right, then left")
+            << QList<int>{Qt::RightButton, Qt::LeftButton} << true;
+    }
+
+    void popupItemIsChosenWithTheLeftButtonOnly()
+    {
+        QFETCH(QList<int>, buttons);
+        QFETCH(bool, chosen);
+        Form1 &f = bench->showForm();
+        stopHint(f);
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const QPoint at = inWindow(f, "surface");
+        QCursor::setPos(f.mapToGlobal(at));
+        bool stillOpen = true;
+        QTimer::singleShot(0, this, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            const QPoint item = menu->actionGeometry(f.mnuProg).center();
+            for (int button : buttons) {
+                if (menu->isVisible())
+                    QTest::mouseClick(menu, Qt::MouseButton(button), {}, item);
+            }
+            stillOpen = menu->isVisible();
+            menu->close();
+        });
+        QTest::mouseClick(f.windowHandle(), Qt::RightButton, {}, at);
+        QCOMPARE(frmAbout::existing() != nullptr, chosen);
+        // A click of another button on an item leaves the menu open.
+        QCOMPARE(stillOpen, !chosen);
+        QVERIFY(fakes().errors.errors.isEmpty());
     }
 
     void helpItemsFromTheKeyboardDuringAGame()
@@ -186,6 +236,9 @@ private slots:
         // The game goes on beside them.
         QVERIFY(!f.mnuTest->isEnabled());
         QVERIFY(f.Command1(1)->isVisible());
+        click(f.Command1(static_cast<std::int16_t>(plainRecord(4).right.toInt())));
+        QCOMPARE(f.Label4->Caption(), QStringLiteral(" 5 Баллов"));
+        QVERIFY(f.Command2->isEnabled());
     }
 };
 

@@ -147,6 +147,25 @@ private slots:
         QCOMPARE(Module1::Score, std::int16_t(10));
     }
 
+    // The rows past step 11 must write nothing: with a game's own texts on
+    // the two labels a late write would show, where the hint's last texts
+    // would hide it.
+    void gameStartedAfterTheLastHintWordIsUndisturbed()
+    {
+        Form1 &f = bench->showForm();
+        hintTicks(f, 11);
+        bench->scriptDraws({5});
+        startGame(f);
+        hintTicks(f, 3);  // steps 12 to 14
+        QCOMPARE(f.Label2->Caption(), QString());
+        QCOMPARE(f.Label4->Caption(), QStringLiteral("0"));
+        click(f.Command1(static_cast<std::int16_t>(plainRecord(5).right.toInt())));
+        hintTicks(f, 1);
+        QCOMPARE(f.Label2->Caption(), QStringLiteral("Молодец правильно!"));
+        QCOMPARE(f.Label4->Caption(), QStringLiteral(" 5 Баллов"));
+        QCOMPARE(f.Label8->Caption(), QStringLiteral("15"));
+    }
+
     void realTimersRunTheAnimationAndStopIt()
     {
         Form1 &f = bench->showForm();

@@ -2,6 +2,7 @@
 // question of "выход" (F3), and when the program ends.
 
 #include "form2.h"
+#include "frmabout.h"
 #include "quizsupport.h"
 
 using namespace quiztest;
@@ -117,15 +118,32 @@ private slots:
         QCOMPARE(fakes().exit.statuses, QList<int>{0});
     }
 
-    void programLivesOnWhileTheRestWindowIsOpen()
+    void programLivesOnWhileAHelpWindowIsOpen_data()
     {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("rest window") << "rest";
+        QTest::newRow("about box") << "about";
+    }
+
+    void programLivesOnWhileAHelpWindowIsOpen()
+    {
+        QFETCH(QString, window);
         Form1 &f = bench->showForm();
-        Form2::instance().Show();
+        const auto helpWindow = [&]() -> platform::Form * {
+            if (window == "rest")
+                return Form2::existing();
+            return frmAbout::existing();
+        };
+        if (window == "rest")
+            f.mnuotdix->trigger();
+        else
+            f.mnuProg->trigger();
+        QVERIFY(helpWindow());
         QVERIFY(f.close());
         QVERIFY(!Form1::existing());
         QVERIFY(fakes().exit.statuses.isEmpty());
-        QVERIFY(Form2::existing() && Form2::existing()->isVisible());
-        QVERIFY(Form2::instance().Unload());
+        QVERIFY(helpWindow() && helpWindow()->isVisible());
+        QVERIFY(helpWindow()->Unload());
         QCOMPARE(fakes().exit.statuses, QList<int>{0});
     }
 
