@@ -137,7 +137,8 @@ void Label::mouseReleaseEvent(QMouseEvent *event)
 GraphicButton::GraphicButton(QWidget *parent, const QString &name) : QPushButton(parent)
 {
     setObjectName(name);
-    setAutoDefault(false);
+    // As on the classic desktop, Enter presses the button that has the focus.
+    setAutoDefault(true);
     setFocusPolicy(Qt::StrongFocus);
 }
 

@@ -107,6 +107,31 @@ private slots:
         QCOMPARE(clicked, clicks);
     }
 
+    void keysPressTheFocusedButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("space") << int(Qt::Key_Space) << 1;
+        QTest::newRow("enter") << int(Qt::Key_Return) << 1;
+        QTest::newRow("letter") << int(Qt::Key_A) << 0;
+    }
+
+    void keysPressTheFocusedButton()
+    {
+        QFETCH(int, key);
+        QFETCH(int, clicks);
+        QWidget host;
+        auto *button = new platform::GraphicButton(&host, QStringLiteral("b"));
+        button->setGeometry(0, 0, 100, 60);
+        int clicked = 0;
+        platform::onClick(button, [&] { ++clicked; });
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key(key));
+        QCOMPARE(clicked, clicks);
+    }
+
     void twipsAtTheScreensDpi()
     {
         // Offscreen screens report 96 DPI: 15 twips a pixel.
