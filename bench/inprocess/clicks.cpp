@@ -63,6 +63,15 @@ struct Game {
         return static_cast<std::int16_t>(platform::textToNumber(Module1::CorrectAnswer));
     }
     bool ok() const { return dir.ok() && form && services.fakes.errors.errors.isEmpty(); }
+    // A game in progress, started afresh before it nears the praise boxes and
+    // the maximum; false when none could be started.
+    bool keepRunning()
+    {
+        const auto running = [this] { return Module1::Score < 40 && form->Command2->isVisible(); };
+        if (!running())
+            start();
+        return running();
+    }
 
     bench::WorkDir dir;
     bench::Services services;
@@ -80,10 +89,7 @@ void BM_AnswerClick(benchmark::State &state)
     Form1 &form = *game.form;
     game.start();
     for (auto _ : state) {
-        // Stay clear of the praise boxes and of the maximum.
-        if (Module1::Score >= 40 || !form.Command2->isVisible())
-            game.start();
-        if (Module1::Score >= 40 || !form.Command2->isVisible()) {
+        if (!game.keepRunning()) {
             state.SkipWithError("no game could be started");
             break;
         }
@@ -127,9 +133,7 @@ void BM_NextQuestionClick(benchmark::State &state)
     Form1 &form = *game.form;
     game.start();
     for (auto _ : state) {
-        if (Module1::Score >= 40 || !form.Command2->isVisible())
-            game.start();
-        if (Module1::Score >= 40 || !form.Command2->isVisible()) {
+        if (!game.keepRunning()) {
             state.SkipWithError("no game could be started");
             break;
         }

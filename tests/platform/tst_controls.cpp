@@ -24,6 +24,19 @@ QImage faceWithMaskedCentre(QColor fill)
     return image;
 }
 
+// A shown button that counts its clicks.
+struct ClickProbe {
+    ClickProbe()
+    {
+        button->setGeometry(0, 0, 100, 60);
+        platform::onClick(button, [this] { ++clicks; });
+        host.show();
+    }
+    QWidget host;
+    platform::GraphicButton *button = new platform::GraphicButton(&host, QStringLiteral("b"));
+    int clicks = 0;
+};
+
 QColor pixelAt(QWidget *w, QPoint at)
 {
     return w->grab().toImage().pixelColor(at);
@@ -96,13 +109,10 @@ private slots:
     {
         QFETCH(int, mouseButton);
         QFETCH(int, clicks);
-        QWidget host;
-        auto *button = new platform::GraphicButton(&host, QStringLiteral("b"));
-        button->setGeometry(0, 0, 100, 60);
-        int clicked = 0;
-        platform::onClick(button, [&] { ++clicked; });
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        ClickProbe probe;
+        QVERIFY(QTest::qWaitForWindowExposed(&probe.host));
+        platform::GraphicButton *button = probe.button;
+        const int &clicked = probe.clicks;
         QTest::mouseClick(button, Qt::MouseButton(mouseButton), {}, QPoint(50, 30));
         QCOMPARE(clicked, clicks);
     }
@@ -120,13 +130,10 @@ private slots:
     {
         QFETCH(int, key);
         QFETCH(int, clicks);
-        QWidget host;
-        auto *button = new platform::GraphicButton(&host, QStringLiteral("b"));
-        button->setGeometry(0, 0, 100, 60);
-        int clicked = 0;
-        platform::onClick(button, [&] { ++clicked; });
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        ClickProbe probe;
+        QVERIFY(QTest::qWaitForWindowExposed(&probe.host));
+        platform::GraphicButton *button = probe.button;
+        const int &clicked = probe.clicks;
         button->setFocus();
         QTest::keyClick(button, Qt::Key(key));
         QCOMPARE(clicked, clicks);
