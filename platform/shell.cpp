@@ -16,6 +16,14 @@ bool isBlank(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
+// The classic desktop reads a command line as a zero-terminated string, so
+// whatever follows a zero character is never seen.
+QString untilZero(const QString &commandLine)
+{
+    const qsizetype zero = commandLine.indexOf(QChar(u'\0'));
+    return zero < 0 ? commandLine : commandLine.left(zero);
+}
+
 bool hasDrive(const QString &path)
 {
     return path.size() >= 2 && path.at(1) == QLatin1Char(':') && path.at(0).isLetter()
@@ -87,13 +95,14 @@ public:
         // Another program's first window cannot be made to open minimised from
         // here on this desktop, so the window style is not passed on.
         (void)windowStyle;
+        const QString line = untilZero(commandLine);
         const ResolvedCommand command =
-            resolveCommandLine(commandLine, systemSearchPath(), QDir::currentPath());
+            resolveCommandLine(line, systemSearchPath(), QDir::currentPath());
         if (command.program.isEmpty())
-            raise(err::FileNotFound, QStringLiteral("File not found: %1").arg(commandLine));
+            raise(err::FileNotFound, QStringLiteral("File not found: %1").arg(line));
         qint64 pid = 0;
         if (!QProcess::startDetached(command.program, command.arguments, QString(), &pid))
-            raise(err::FileNotFound, QStringLiteral("File not found: %1").arg(commandLine));
+            raise(err::FileNotFound, QStringLiteral("File not found: %1").arg(line));
         return static_cast<double>(pid);
     }
 };
@@ -242,10 +251,11 @@ ProgramPart programPart(const QString &line)
 
 QStringList splitWindowsCommandLine(const QString &commandLine)
 {
+    const QString whole = untilZero(commandLine);
     qsizetype start = 0;
-    while (start < commandLine.size() && isBlank(commandLine.at(start)))
+    while (start < whole.size() && isBlank(whole.at(start)))
         ++start;
-    const QString line = commandLine.mid(start);
+    const QString line = whole.mid(start);
     if (line.isEmpty())
         return {};
     const ProgramPart part = programPart(line);
@@ -262,7 +272,7 @@ QStringList calculatorCandidates()
 ResolvedCommand resolveCommandLine(const QString &commandLine, const QStringList &searchPath,
                                    const QString &currentDir)
 {
-    const QString line = commandLine.trimmed();
+    const QString line = untilZero(commandLine).trimmed();
     if (line.isEmpty())
         return {};
     const ProgramPart part = programPart(line);

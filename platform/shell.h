@@ -21,6 +21,8 @@ FileSystem &realFileSystem();
 // empty text when nothing matches.
 QString resolveWindowsPath(const QString &windowsPath, const QString &currentDir);
 
+// Command lines end at their first zero character, as on the classic desktop.
+
 // A command line split the Windows way: the program name ends at the first
 // blank unless it is quoted (no escapes in it); the arguments follow the
 // usual C runtime rules (quotes group, "" inside quotes is a quote, n

@@ -281,6 +281,26 @@ private slots:
         QTRY_VERIFY(QFile::exists(marker));
     }
 
+    // The first value's text keeps one of its two terminating zeros; the
+    // command line still ends there.
+    void startsTheToolNamedByTextWithTwoTerminatingZeros()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString marker = dir.filePath(QStringLiteral("ran"));
+        const QString tool = dir.filePath(QStringLiteral("msinfo32.exe"));
+        QVERIFY(writeScript(tool, marker));
+
+        services().programs = &realProgramStarter();
+        store->setValue(kFirstKey, "PATH", REG_SZ,
+                        registryBytes(windowsPath(tool)) + QByteArray("\0\0", 2));
+
+        StartSysInfo();
+
+        QVERIFY(fakes->boxes.calls.isEmpty());
+        QTRY_VERIFY(QFile::exists(marker));
+    }
+
     void realStarterRefusesAnEmptyFirstValueOfAnotherType()
     {
         services().programs = &realProgramStarter();

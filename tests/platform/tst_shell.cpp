@@ -11,6 +11,7 @@
 #include <QtTest>
 
 using namespace platform;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -182,6 +183,8 @@ private slots:
         QTest::newRow("tabs separate") << "prog\ta\tb" << QStringList{"prog", "a", "b"};
         QTest::newRow("empty") << "" << QStringList();
         QTest::newRow("blanks only") << "   " << QStringList();
+        QTest::newRow("a zero ends the line")
+            << u"prog a"_s + QChar(0) + u" b"_s << QStringList{"prog", "a"};
     }
     void splitCommandLine()
     {
@@ -252,6 +255,19 @@ private slots:
         QTest::newRow("missing file") << calcs << "@\\Program Files\\nothing.exe" << "-"
                                       << QStringList();
         QTest::newRow("empty command line") << calcs << "" << "-" << QStringList();
+        QTest::newRow("zero at the end") << calcs << winTool + QChar(0) << tool << QStringList();
+        QTest::newRow("zero in the middle cuts off the arguments")
+            << calcs << u"galculator --mode"_s + QChar(0) + u" basic"_s << "bin/galculator"
+            << QStringList{"--mode"};
+        QTest::newRow("zero after the calculator's name")
+            << calcs << u"Calc.exe"_s + QChar(0) << "bin/galculator" << QStringList();
+        QTest::newRow("zero after the web address")
+            << calcs << u"Explorer.exe  https://x"_s + QChar(0) << "bin/xdg-open"
+            << QStringList{"https://x"};
+        QTest::newRow("only a zero is an empty command line")
+            << calcs << QString(QChar(0)) << "-" << QStringList();
+        QTest::newRow("zero before the program") << calcs << QChar(0) + u"galculator"_s << "-"
+                                                 << QStringList();
     }
     void resolveCommand()
     {
