@@ -101,6 +101,13 @@ bool findAndStartTool()
         if (!services().files->fileExists(ToolPath + gszSYSINFOExe))
             return false;
         ToolPath += gszSYSINFOExe;
+        // Start the file just checked as one program name: unquoted, a path
+        // with blanks would be tried at each blank and could start another
+        // program. A quote cannot be put inside a quoted name, and the line
+        // ends at a zero, so a path holding either cannot be passed whole.
+        if (ToolPath.contains(QLatin1Char('"')) || ToolPath.contains(QChar(u'\0')))
+            return false;
+        ToolPath = QLatin1Char('"') + ToolPath + QLatin1Char('"');
     }
     // The first value's command line is started unchanged.
     services().programs->start(ToolPath, 1);

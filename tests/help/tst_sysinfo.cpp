@@ -169,7 +169,12 @@ private slots:
 
         const QString exe = QStringLiteral("C:\\Tools\\msinfo32.exe");
         const QString folderExe = QStringLiteral("C:\\Program Files\\MSInfo\\MSINFO32.EXE");
+        // The checked file is started as one quoted program name.
+        const QString quotedFolderExe = u'"' + folderExe + u'"';
         const QByteArray folder = sz("C:\\Program Files\\MSInfo");
+        const QString quoteExe = QStringLiteral("C:\\a\"b\\MSINFO32.EXE");
+        const QString zeroExe =
+            QStringLiteral("C:\\Tools") + QChar(0) + QStringLiteral("\\MSINFO32.EXE");
 
         // The second value would fail the launcher if it were read.
         QTest::newRow("first value present: started, second never read")
@@ -177,7 +182,14 @@ private slots:
             << QStringList() << false << KEY_READ << QStringList{exe} << QStringList() << false;
         QTest::newRow("first missing, folder holds the file")
             << REG_SZ << kAbsent << REG_SZ << folder << QStringList{folderExe} << false
-            << KEY_READ << QStringList{folderExe} << QStringList{folderExe} << false;
+            << KEY_READ << QStringList{quotedFolderExe} << QStringList{folderExe} << false;
+        QTest::newRow("folder holding a quote cannot be passed whole")
+            << REG_SZ << kAbsent << REG_SZ << sz("C:\\a\"b") << QStringList{quoteExe} << false
+            << KEY_READ << QStringList() << QStringList{quoteExe} << true;
+        QTest::newRow("folder text keeping a zero cannot be passed whole")
+            << REG_SZ << kAbsent << REG_SZ << QByteArray("C:\\Tools\0\0", 10)
+            << QStringList{zeroExe} << false << KEY_READ << QStringList()
+            << QStringList{zeroExe} << true;
         QTest::newRow("first missing, folder without the file")
             << REG_SZ << kAbsent << REG_SZ << folder << QStringList() << false << KEY_READ
             << QStringList() << QStringList{folderExe} << true;
@@ -201,14 +213,15 @@ private slots:
         QTest::newRow("second of another type, file in the drive's root")
             << REG_SZ << kAbsent << REG_BINARY << QByteArray("\x01", 1)
             << QStringList{QStringLiteral("\\MSINFO32.EXE")} << false << KEY_READ
-            << QStringList{QStringLiteral("\\MSINFO32.EXE")}
+            << QStringList{QStringLiteral("\"\\MSINFO32.EXE\"")}
             << QStringList{QStringLiteral("\\MSINFO32.EXE")} << false;
         QTest::newRow("second of another type, no file in the root")
             << REG_SZ << kAbsent << REG_BINARY << QByteArray("\x01", 1) << QStringList() << false
             << KEY_READ << QStringList() << QStringList{QStringLiteral("\\MSINFO32.EXE")} << true;
         QTest::newRow("first too long for the buffer: second road")
             << REG_SZ << QByteArray(1025, 'x') << REG_SZ << folder << QStringList{folderExe}
-            << false << KEY_READ << QStringList{folderExe} << QStringList{folderExe} << false;
+            << false << KEY_READ << QStringList{quotedFolderExe} << QStringList{folderExe}
+            << false;
         QTest::newRow("read-only store still starts the tool")
             << REG_SZ << sz("C:\\Tools\\msinfo32.exe") << REG_SZ << folder
             << QStringList{folderExe} << false << KEY_READ << QStringList{exe} << QStringList()
@@ -279,6 +292,30 @@ private slots:
 
         QVERIFY(fakes->boxes.calls.isEmpty());
         QTRY_VERIFY(QFile::exists(marker));
+    }
+
+    // A folder "tool dir" beside a program "tool": the file checked in the
+    // folder is the one started, not the program its path begins with.
+    void startsTheCheckedFileThoughItsFolderHoldsABlank()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("tool dir")));
+        const QString marker = dir.filePath(QStringLiteral("ran"));
+        const QString wrong = dir.filePath(QStringLiteral("prefix ran"));
+        QVERIFY(writeScript(dir.filePath(QStringLiteral("tool dir/MSINFO32.EXE")), marker));
+        QVERIFY(writeScript(dir.filePath(QStringLiteral("tool")), wrong));
+
+        services().programs = &realProgramStarter();
+        services().files = &realFileSystem();
+        const QString folder = windowsPath(dir.filePath(QStringLiteral("tool dir")));
+        store->setValue(kSecondKey, "MSINFO", REG_SZ, registryBytes(folder) + '\0');
+
+        StartSysInfo();
+
+        QVERIFY(fakes->boxes.calls.isEmpty());
+        QTRY_VERIFY(QFile::exists(marker));
+        QVERIFY(!QFile::exists(wrong));
     }
 
     // The first value's text keeps one of its two terminating zeros; the

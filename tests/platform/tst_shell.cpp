@@ -90,6 +90,9 @@ private slots:
         QVERIFY(makeFile(root, QStringLiteral("Zn/Знамерия.txt"), "x", false));
         QVERIFY(makeFile(root, QStringLiteral("Twins/Same"), "x", false));
         QVERIFY(makeFile(root, QStringLiteral("Twins/same"), "x", false));
+        // A program whose name is a prefix of a folder's name beside it.
+        QVERIFY(makeFile(root, QStringLiteral("Tools/tool"), "#!/bin/sh\n", true));
+        QVERIFY(makeFile(root, QStringLiteral("Tools/tool dir/MSINFO32.EXE"), "#!/bin/sh\n", true));
     }
     void cleanup() { tree.reset(); }
 
@@ -255,6 +258,12 @@ private slots:
         QTest::newRow("missing file") << calcs << "@\\Program Files\\nothing.exe" << "-"
                                       << QStringList();
         QTest::newRow("empty command line") << calcs << "" << "-" << QStringList();
+        QTest::newRow("quoted path with a blank is that file, not the prefix")
+            << calcs << "\"@\\Tools\\tool dir\\MSINFO32.EXE\"" << "Tools/tool dir/MSINFO32.EXE"
+            << QStringList();
+        QTest::newRow("unquoted path with a blank starts the prefix")
+            << calcs << "@\\Tools\\tool dir\\MSINFO32.EXE" << "Tools/tool"
+            << QStringList{"dir\\MSINFO32.EXE"};
         QTest::newRow("zero at the end") << calcs << winTool + QChar(0) << tool << QStringList();
         QTest::newRow("zero in the middle cuts off the arguments")
             << calcs << u"galculator --mode"_s + QChar(0) + u" basic"_s << "bin/galculator"
