@@ -24,20 +24,66 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-// The text as the error message shows it: short, with control characters
-// written as \xNN so that a stray NUL or line end stays visible.
+// Characters that would not show as themselves in the message: controls,
+// every blank but the plain space, invisible format characters, line and
+// paragraph separators, and code points with no character of their own.
+bool shownAsIs(char32_t c)
+{
+    if (c == U' ')
+        return true;
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// \xNN up to 0xFF, \uNNNN in the rest of the basic plane, \UNNNNNNNN beyond.
+QString escaped(char32_t c)
+{
+    const auto hex = [c](const char *prefix, int width) {
+        return QLatin1String(prefix)
+            + QStringLiteral("%1").arg(static_cast<unsigned>(c), width, 16, QLatin1Char('0'));
+    };
+    if (c <= 0xFF)
+        return hex("\\x", 2);
+    if (c <= 0xFFFF)
+        return hex("\\u", 4);
+    return hex("\\U", 8);
+}
+
+// The text as the error message shows it: short, with every character that
+// is not visibly itself escaped, so that a stray NUL, line end or odd blank
+// cannot pass for part of a number.
 QString shownText(const QString &text)
 {
     constexpr qsizetype kShown = 60;
     QString shown;
-    for (qsizetype i = 0; i < text.size() && i < kShown; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < 0x20 || c == 0x7F)
-            shown += QStringLiteral("\\x%1").arg(static_cast<unsigned>(c), 2, 16, QLatin1Char('0'));
+    qsizetype i = 0;
+    while (i < text.size() && i < kShown) {
+        const QChar unit = text.at(i);
+        char32_t c = unit.unicode();
+        qsizetype units = 1;
+        // A surrogate pair is one character, never cut in two.
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(unit, text.at(i + 1));
+            units = 2;
+        }
+        if (shownAsIs(c))
+            shown += text.mid(i, units);
         else
-            shown += QChar(c);
+            shown += escaped(c);
+        i += units;
     }
-    if (text.size() > kShown)
+    if (i < text.size())
         shown += QStringLiteral("...");
     return shown;
 }

@@ -197,6 +197,36 @@ void TestConversions::textToNumberRejects_data()
     QTest::newRow("line end is no blank") << "3\r\n" << "3\\x0d\\x0a";
     QTest::newRow("long text is cut in the message")
         << QString(100, u'x') << QString(60, u'x') + "...";
+    QTest::newRow("DEL") << u"1\x7f"_s << "1\\x7f";
+    QTest::newRow("C1 controls") << u"\u0080\u0085" "1\u009f"_s << "\\x80\\x851\\x9f";
+    QTest::newRow("no-break space before a digit") << u"\u00a02"_s << "\\xa02";
+    QTest::newRow("en quad") << u"\u20002"_s << "\\u20002";
+    QTest::newRow("hair space") << u"1\u200a2"_s << "1\\u200a2";
+    QTest::newRow("narrow no-break space") << u"1\u202f000"_s << "1\\u202f000";
+    QTest::newRow("medium mathematical space") << u"\u205f2"_s << "\\u205f2";
+    QTest::newRow("ideographic space") << u"\u30002"_s << "\\u30002";
+    QTest::newRow("ogham space mark") << u"\u16802"_s << "\\u16802";
+    QTest::newRow("soft hyphen") << u"1\u00ad2"_s << "1\\xad2";
+    QTest::newRow("zero-width space") << u"\u200b2"_s << "\\u200b2";
+    QTest::newRow("left-to-right mark") << u"\u200e2"_s << "\\u200e2";
+    QTest::newRow("byte order mark") << u"\ufeff2"_s << "\\ufeff2";
+    QTest::newRow("word joiner") << u"1\u20602"_s << "1\\u20602";
+    QTest::newRow("line separator") << u"2\u2028"_s << "2\\u2028";
+    QTest::newRow("paragraph separator") << u"2\u2029"_s << "2\\u2029";
+    QTest::newRow("unassigned") << u"\u03782"_s << "\\u03782";
+    QTest::newRow("noncharacter") << u"2\uffff"_s << "2\\uffff";
+    QTest::newRow("private use") << u"\ue0002"_s << "\\ue0002";
+    QTest::newRow("private use beyond the basic plane")
+        << u"\U000f00002"_s << "\\U000f00002";
+    QTest::newRow("lone high surrogate") << QChar(0xd800) + u"2"_s << "\\ud8002";
+    QTest::newRow("lone low surrogate") << u"2"_s + QChar(0xdc00) << "2\\udc00";
+    QTest::newRow("surrogates in the wrong order")
+        << QChar(0xdc00) + QString(QChar(0xd800)) << "\\udc00\\ud800";
+    row("Cyrillic letters", u"пять"_s);
+    row("Cyrillic after a digit, with a plain space", u"5 штук"_s);
+    row("printable character beyond the basic plane", u"2\U0001f600"_s);
+    QTest::newRow("a character beyond the basic plane is not cut at the end")
+        << QString(59, u'x') + u"\U0001f600x"_s << QString(59, u'x') + u"\U0001f600..."_s;
 }
 
 void TestConversions::textToNumberRejects()
