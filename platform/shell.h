@@ -21,7 +21,8 @@ FileSystem &realFileSystem();
 // empty text when nothing matches.
 QString resolveWindowsPath(const QString &windowsPath, const QString &currentDir);
 
-// Command lines end at their first zero character, as on the classic desktop.
+// The two functions below read a command line only up to its first zero
+// character, as the classic desktop does.
 
 // A command line split the Windows way: the program name ends at the first
 // blank unless it is quoted (no escapes in it); the arguments follow the
