@@ -9,7 +9,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QTextBoundaryFinder>
 #include <qdrawutil.h>
 
 namespace platform {
@@ -74,14 +76,121 @@ QImage resourceImage(const QString &path)
 
 // ---- Label
 
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ');
+}
+
+QString withoutTrailingBlanks(const QString &line)
+{
+    qsizetype end = line.size();
+    while (end > 0 && isBlank(line.at(end - 1)))
+        --end;
+    return line.left(end);
+}
+
+// The length of the longest start of word, whole characters, no wider than
+// width; at least one character, so that every line takes something.
+qsizetype fittingLength(const QString &word, const QFontMetrics &metrics, int width)
+{
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
+    qsizetype fits = graphemes.toNextBoundary();
+    for (qsizetype next = graphemes.toNextBoundary(); next > 0 && next < word.size();
+         next = graphemes.toNextBoundary()) {
+        if (metrics.horizontalAdvance(word.left(next)) > width)
+            break;
+        fits = next;
+    }
+    return fits;
+}
+
+// One paragraph, free of line breaks, wrapped into lines.
+void wrapParagraph(const QString &paragraph, const QFontMetrics &metrics, int width,
+                   QStringList &lines)
+{
+    QString line;
+    // Blanks before the paragraph's first word stay; after a wrap they go.
+    bool paragraphStart = true;
+    qsizetype pos = 0;
+    while (pos < paragraph.size()) {
+        qsizetype wordStart = pos;
+        while (wordStart < paragraph.size() && isBlank(paragraph.at(wordStart)))
+            ++wordStart;
+        qsizetype wordEnd = wordStart;
+        while (wordEnd < paragraph.size() && !isBlank(paragraph.at(wordEnd)))
+            ++wordEnd;
+        const QString blanks = paragraph.mid(pos, wordStart - pos);
+        QString word = paragraph.mid(wordStart, wordEnd - wordStart);
+        pos = wordEnd;
+        if (word.isEmpty())
+            break;
+
+        const QString joined =
+            (line.isEmpty() && !paragraphStart) ? word : line + blanks + word;
+        paragraphStart = false;
+        if (metrics.horizontalAdvance(joined) <= width) {
+            line = joined;
+            continue;
+        }
+        if (!withoutTrailingBlanks(line).isEmpty()) {
+            lines.append(withoutTrailingBlanks(line));
+            line.clear();
+            if (metrics.horizontalAdvance(word) <= width) {
+                line = word;
+                continue;
+            }
+        } else {
+            // The line holds nothing else: the word starts it as it stands.
+            word = joined;
+            line.clear();
+        }
+        // Wider than a whole line: broken at the character that no longer fits.
+        while (metrics.horizontalAdvance(word) > width) {
+            const qsizetype fits = fittingLength(word, metrics, width);
+            if (fits >= word.size())
+                break;
+            lines.append(withoutTrailingBlanks(word.left(fits)));
+            word = word.mid(fits);
+        }
+        line = word;
+    }
+    lines.append(withoutTrailingBlanks(line));
+}
+
+}  // namespace
+
+QStringList labelLines(const QString &text, const QFontMetrics &metrics, int width)
+{
+    QStringList lines;
+    if (text.isEmpty())
+        return lines;
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype end = start;
+        while (end < text.size() && text.at(end) != QLatin1Char('\r') &&
+               text.at(end) != QLatin1Char('\n'))
+            ++end;
+        wrapParagraph(text.mid(start, end - start), metrics, width, lines);
+        if (end >= text.size())
+            break;
+        // CR, LF and CRLF are one break each.
+        start = end + 1;
+        if (text.at(end) == QLatin1Char('\r') && start < text.size() &&
+            text.at(start) == QLatin1Char('\n'))
+            ++start;
+    }
+    return lines;
+}
+
 Label::Label(QWidget *parent, const QString &name) : QLabel(parent)
 {
     setObjectName(name);
     setTextFormat(Qt::PlainText);
+    // The label draws its text itself (paintEvent); word wrap still tells
+    // layouts that its height depends on its width.
     setWordWrap(true);
-    // The text starts at the label's edge, a border or not; QLabel would
-    // otherwise inset it by half an "x" inside a border.
-    setIndent(0);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTransparent(false);
 }
@@ -115,6 +224,69 @@ void Label::setSingleBorder(bool border)
 {
     setFrameStyle(border ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
     setLineWidth(1);
+}
+
+QSize Label::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    const QStringList lines = labelLines(text(), metrics, QWIDGETSIZE_MAX);
+    int widest = 0;
+    for (const QString &line : lines)
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    const int frame = 2 * frameWidth();
+    return QSize(widest + frame,
+                 int(lines.size()) * (metrics.ascent() + metrics.descent()) + frame);
+}
+
+QSize Label::minimumSizeHint() const
+{
+    // Narrow enough that no word has to be broken.
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    const QStringList lines = labelLines(text(), metrics, QWIDGETSIZE_MAX);
+    for (const QString &line : lines) {
+        for (const QString &word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widest = qMax(widest, metrics.horizontalAdvance(word));
+    }
+    const int width = widest + 2 * frameWidth();
+    return QSize(width, heightForWidth(width));
+}
+
+int Label::heightForWidth(int width) const
+{
+    const QFontMetrics metrics(font());
+    const int frame = 2 * frameWidth();
+    const auto count = labelLines(text(), metrics, width - frame).size();
+    return int(count) * (metrics.ascent() + metrics.descent()) + frame;
+}
+
+void Label::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    drawFrame(&painter);
+
+    const QRect area = contentsRect();
+    const QFontMetrics metrics(font());
+    // Lines step by the font's height alone, as on the classic desktop; Qt's
+    // own line spacing would add the leading and push the last line of a
+    // design-sized label out of it.
+    const int step = metrics.ascent() + metrics.descent();
+    const Qt::Alignment horizontal =
+        QStyle::visualAlignment(layoutDirection(), alignment()) & Qt::AlignHorizontal_Mask;
+    painter.setClipRect(area);
+    painter.setPen(palette().color(foregroundRole()));
+    int top = area.top();
+    for (const QString &line : labelLines(text(), metrics, area.width())) {
+        if (top > area.bottom())
+            break;
+        int left = area.left();
+        if (horizontal & Qt::AlignRight)
+            left = area.left() + area.width() - metrics.horizontalAdvance(line);
+        else if (horizontal & Qt::AlignHCenter)
+            left = area.left() + (area.width() - metrics.horizontalAdvance(line)) / 2;
+        painter.drawText(QPoint(left, top + metrics.ascent()), line);
+        top += step;
+    }
 }
 
 void Label::mousePressEvent(QMouseEvent *event)

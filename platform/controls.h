@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 
 #include <cstdint>
@@ -40,10 +41,25 @@ QAction *addSeparator(QMenu *menu, const QString &name);
 // A picture from the program's resources, decoded once for the whole run.
 QImage resourceImage(const QString &path);
 
+// The lines a label shows for a caption at a width in pixels, as the classic
+// desktop breaks them: CR, LF and CRLF each end a line; a line wraps only at
+// blanks, which vanish at the break; a word wider than the whole line breaks
+// before the character that no longer fits. Blanks that end a line are not
+// part of it.
+QStringList labelLines(const QString &text, const QFontMetrics &metrics, int width);
+
+// A label draws its caption itself: lines from labelLines(), stepped by the
+// font's height with no leading between them, each aligned left, centred or
+// right within the label, from its top edge (or its border) down, and cut at
+// its bottom edge.
 class Label : public QLabel {
     Q_OBJECT
 public:
     Label(QWidget *parent, const QString &name);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
 
     QString Caption() const { return text(); }
     void setCaption(const QString &caption);
@@ -58,6 +74,7 @@ signals:
     void clicked();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     // A label takes every press on it, so the window below never sees it.
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -246,6 +246,39 @@ private slots:
                                 .arg(expected)));
     }
 
+    // At their design sizes the wrapped texts break where the designed box
+    // shows them, and the last line's baseline lies inside the label.
+    void textsBreakIntoTheirDesignedLines_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("description")
+            << QStringLiteral("lblDescription")
+            << QStringList{QStringLiteral("Учитель немецкого языка"),
+                           QStringLiteral("Дервинова Ливрана"), QStringLiteral("Кродиновна")};
+        QTest::newRow("bordered line")
+            << QStringLiteral("lblDisclaimer")
+            << QStringList{QStringLiteral("Сделал Дервинов"), QStringLiteral("Тарвил")};
+        QTest::newRow("link") << QStringLiteral("Label1")
+                              << QStringList{QStringLiteral("  ") + platform::authorWebAddress()};
+    }
+
+    void textsBreakIntoTheirDesignedLines()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, lines);
+        QVERIFY(open());
+        auto *label = frmAbout::instance().findChild<platform::Label *>(name);
+        QVERIFY(label);
+        const QFontMetrics metrics(label->font());
+        const QRect area = label->contentsRect();
+        QCOMPARE(platform::labelLines(label->Caption(), metrics, area.width()), lines);
+        const int lastBaseline =
+            int(lines.size() - 1) * (metrics.ascent() + metrics.descent()) + metrics.ascent();
+        QVERIFY2(lastBaseline <= area.height(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(lastBaseline).arg(area.height())));
+    }
+
     void showTwiceKeepsOne()
     {
         QVERIFY(open());

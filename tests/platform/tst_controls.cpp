@@ -1,6 +1,6 @@
 // Graphical buttons: pictures centred and cut to the button, the mask
 // colour's exact pixels showing the back colour, the pressed picture while
-// held; labels and the oval as drawn.
+// held; labels' lines, their step and alignment, and the oval as drawn.
 
 #include "controls.h"
 #include "units.h"
@@ -40,6 +40,55 @@ struct ClickProbe {
 QColor pixelAt(QWidget *w, QPoint at)
 {
     return w->grab().toImage().pixelColor(at);
+}
+
+QFont labelFont()
+{
+    return platform::designFont(QStringLiteral("Times New Roman"), 15.75);
+}
+
+// A shown, opaque label: white text on black.
+struct LabelProbe {
+    LabelProbe(const QString &caption, QSize size, Qt::Alignment horizontal = Qt::AlignLeft)
+    {
+        label->setFont(labelFont());
+        label->setForeColor(0xFFFFFF);
+        label->setBackColor(0x000000);
+        label->setAlignment(horizontal | Qt::AlignTop);
+        label->setCaption(caption);
+        label->setGeometry(QRect(QPoint(0, 0), size));
+        host.resize(size + QSize(20, 20));
+        host.show();
+    }
+    QImage image() { return label->grab().toImage(); }
+    QWidget host;
+    platform::Label *label = new platform::Label(&host, QStringLiteral("l"));
+};
+
+bool hasInk(const QImage &image, int y)
+{
+    for (int x = 0; x < image.width(); ++x) {
+        if (qGray(image.pixel(x, y)) > 128)
+            return true;
+    }
+    return false;
+}
+
+// The first and last columns holding text, or -1, -1 with none.
+std::pair<int, int> inkColumns(const QImage &image)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qGray(image.pixel(x, y)) > 128) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
 }
 
 }  // namespace
@@ -164,6 +213,153 @@ private slots:
         QFETCH(QColor, colour);
         QCOMPARE(platform::vbColor(bgr), colour);
         QCOMPARE(platform::toVbColor(colour), std::uint32_t(bgr));
+    }
+
+    // Widths are taken from the font at hand, so that each row breaks where
+    // it says whatever face stands in for the design font.
+    void labelLinesBreakAsTheClassicDesktop_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("widthOf");
+        QTest::addColumn<QStringList>("lines");
+        const QString description =
+            QStringLiteral("Учитель немецкого языка Дервинова Ливрана Кродиновна");
+        QTest::newRow("breaks at blanks")
+            << description << QStringLiteral("Учитель немецкого языка")
+            << QStringList{QStringLiteral("Учитель немецкого языка"),
+                           QStringLiteral("Дервинова Ливрана"), QStringLiteral("Кродиновна")};
+        QTest::newRow("no break after a hyphen")
+            << QStringLiteral("Как по-английски") << QStringLiteral("по-английски")
+            << QStringList{QStringLiteral("Как"), QStringLiteral("по-английски")};
+        QTest::newRow("blanks at a break vanish")
+            << QStringLiteral("один    два") << QStringLiteral("один")
+            << QStringList{QStringLiteral("один"), QStringLiteral("два")};
+        QTest::newRow("leading blanks stay")
+            << QStringLiteral("  https://example.org") << QStringLiteral("  https://example.org")
+            << QStringList{QStringLiteral("  https://example.org")};
+        QTest::newRow("trailing blanks dropped")
+            << QStringLiteral("слово   ") << QStringLiteral("слово")
+            << QStringList{QStringLiteral("слово")};
+        QTest::newRow("CR") << QStringLiteral("один\rдва") << QStringLiteral("один два три")
+                            << QStringList{QStringLiteral("один"), QStringLiteral("два")};
+        QTest::newRow("LF") << QStringLiteral("один\nдва") << QStringLiteral("один два три")
+                            << QStringList{QStringLiteral("один"), QStringLiteral("два")};
+        QTest::newRow("CRLF is one break")
+            << QStringLiteral("один\r\nдва") << QStringLiteral("один два три")
+            << QStringList{QStringLiteral("один"), QStringLiteral("два")};
+        QTest::newRow("LF CR are two breaks")
+            << QStringLiteral("один\n\rдва") << QStringLiteral("один два три")
+            << QStringList{QStringLiteral("один"), QString(), QStringLiteral("два")};
+        QTest::newRow("break then wrap")
+            << QStringLiteral("а\r\nДервинова Ливрана") << QStringLiteral("Дервинова")
+            << QStringList{QStringLiteral("а"), QStringLiteral("Дервинова"),
+                           QStringLiteral("Ливрана")};
+        QTest::newRow("a word wider than the line")
+            << QStringLiteral("Кродиновна") << QStringLiteral("Кродин")
+            << QStringList{QStringLiteral("Кродин"), QStringLiteral("овна")};
+        QTest::newRow("a wide word starts a line of its own")
+            << QStringLiteral("я Кродиновна") << QStringLiteral("Кродин")
+            << QStringList{QStringLiteral("я"), QStringLiteral("Кродин"), QStringLiteral("овна")};
+        QTest::newRow("words follow a broken word's end")
+            << QStringLiteral("шшшшшшшшш и") << QStringLiteral("шшшшшш")
+            << QStringList{QStringLiteral("шшшшшш"), QStringLiteral("шшш и")};
+        QTest::newRow("empty") << QString() << QStringLiteral("слово") << QStringList{};
+    }
+
+    void labelLinesBreakAsTheClassicDesktop()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, widthOf);
+        QFETCH(QStringList, lines);
+        const QFontMetrics metrics(labelFont());
+        QCOMPARE(platform::labelLines(text, metrics, metrics.horizontalAdvance(widthOf)), lines);
+    }
+
+    // Lines follow each other at the font's height, with no leading: the
+    // third line of a label three such steps high is drawn whole, exactly
+    // as it looks as a first line. A label cut short shows the part of its
+    // last line that lies inside it.
+    void lastLineShowsItsVisibleRows_data()
+    {
+        QTest::addColumn<int>("shortBy");
+        QTest::newRow("three steps high") << 0;
+        QTest::newRow("one pixel short") << 1;
+        QTest::newRow("half a line short") << QFontMetrics(labelFont()).ascent() / 2;
+    }
+
+    void lastLineShowsItsVisibleRows()
+    {
+        QFETCH(int, shortBy);
+        const QFontMetrics metrics(labelFont());
+        const int step = metrics.ascent() + metrics.descent();
+        const int width = 200;
+        LabelProbe three(QStringLiteral("Один\nДва\nТри дуб"), QSize(width, 3 * step - shortBy));
+        LabelProbe one(QStringLiteral("Три дуб"), QSize(width, step));
+        QVERIFY(QTest::qWaitForWindowExposed(&three.host));
+        QVERIFY(QTest::qWaitForWindowExposed(&one.host));
+        const QImage drawn = three.image();
+        const QImage alone = one.image();
+
+        int inkRows = 0;
+        for (int y = 0; 2 * step + y < drawn.height(); ++y) {
+            for (int x = 0; x < width; ++x) {
+                QCOMPARE(drawn.pixel(x, 2 * step + y), alone.pixel(x, y));
+            }
+            inkRows += hasInk(alone, y) ? 1 : 0;
+        }
+        QVERIFY(inkRows > 0);
+    }
+
+    void labelKeepsItsAlignment_data()
+    {
+        QTest::addColumn<int>("horizontal");
+        QTest::newRow("left") << int(Qt::AlignLeft);
+        QTest::newRow("centred") << int(Qt::AlignHCenter);
+        QTest::newRow("right") << int(Qt::AlignRight);
+    }
+
+    void labelKeepsItsAlignment()
+    {
+        QFETCH(int, horizontal);
+        const QFontMetrics metrics(labelFont());
+        const int step = metrics.ascent() + metrics.descent();
+        // Two lines of different lengths, each placed on its own.
+        LabelProbe probe(QStringLiteral("Ливрана\nя"), QSize(300, 2 * step),
+                         Qt::Alignment(horizontal));
+        QVERIFY(QTest::qWaitForWindowExposed(&probe.host));
+        const QImage image = probe.image();
+        for (int line = 0; line < 2; ++line) {
+            const auto [first, last] = inkColumns(image.copy(0, line * step, 300, step));
+            QVERIFY(first >= 0);
+            const int leftGap = first;
+            const int rightGap = 299 - last;
+            if (horizontal == Qt::AlignLeft)
+                QVERIFY2(leftGap <= 3, qPrintable(QString::number(leftGap)));
+            else if (horizontal == Qt::AlignRight)
+                QVERIFY2(rightGap <= 3, qPrintable(QString::number(rightGap)));
+            else
+                QVERIFY2(qAbs(leftGap - rightGap) <= 3,
+                         qPrintable(QStringLiteral("%1 %2").arg(leftGap).arg(rightGap)));
+        }
+    }
+
+    // Layouts get the height the label draws.
+    void heightForWidthCountsTheDrawnLines()
+    {
+        const QString caption =
+            QStringLiteral("Учитель немецкого языка Дервинова Ливрана Кродиновна");
+        LabelProbe probe(caption, QSize(100, 100));
+        probe.label->setSingleBorder(true);
+        const QFontMetrics metrics(labelFont());
+        const int step = metrics.ascent() + metrics.descent();
+        // The border takes a pixel on each side.
+        const int width = metrics.horizontalAdvance(QStringLiteral("Учитель немецкого языка")) + 2;
+        QCOMPARE(probe.label->heightForWidth(width), 3 * step + 2);
+        QCOMPARE(probe.label->sizeHint(), QSize(metrics.horizontalAdvance(caption) + 2, step + 2));
+        // Captions stay the text set, line breaks and all.
+        probe.label->setCaption(QStringLiteral("а\r\nб"));
+        QCOMPARE(probe.label->Caption(), QStringLiteral("а\r\nб"));
+        QCOMPARE(probe.label->heightForWidth(width), 2 * step + 2);
     }
 
     void ovalIsAnOutlineOnly()
