@@ -9,7 +9,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -51,19 +54,26 @@ struct RegValue {
 
 class Registry {
 public:
-    Registry() = default;
+    // A key of the store as addKey gives it back, for setting or removing
+    // many of its values without finding it again. Valid until the next
+    // removeKey.
+    using KeyId = std::uint32_t;
+
+    Registry();
     Registry(const Registry &) = delete;
     Registry &operator=(const Registry &) = delete;
 
     // Building the store. keyPath is below HKEY_LOCAL_MACHINE, e.g.
     // "SOFTWARE\\Microsoft"; missing parent keys are made on the way. An empty
     // name is the key's default value.
-    void addKey(const QByteArray &keyPath);
+    KeyId addKey(const QByteArray &keyPath);
     void setValue(const QByteArray &keyPath, const QByteArray &name, DWORD type,
                   const QByteArray &data);
+    void setValue(KeyId key, const QByteArray &name, DWORD type, const QByteArray &data);
     // Removes a key with all its subkeys and values.
     void removeKey(const QByteArray &keyPath);
     void removeValue(const QByteArray &keyPath, const QByteArray &name);
+    void removeValue(KeyId key, const QByteArray &name);
     // The rights the caller holds; KEY_READ unless a test grants more.
     void setGrantedAccess(DWORD mask) { granted_ = mask; }
     DWORD grantedAccess() const { return granted_; }
@@ -72,7 +82,7 @@ public:
     // Null when the key or the value is missing.
     const RegValue *value(const QByteArray &keyPath, const QByteArray &name) const;
     // Keys below the root, the root itself not counted.
-    int keyCount() const;
+    int keyCount() const { return keyCount_; }
     // Handles now open, for tests that check every open is closed.
     int openHandleCount() const { return static_cast<int>(handles_.size()); }
 
@@ -83,17 +93,48 @@ public:
     LONG close(HKEY key);
 
 private:
+    // The keys form a tree: each key knows its parent and its subkeys as a
+    // list. A subkey is found by its parent and name in one hash table for
+    // the whole store, chained through the keys themselves, and each name is
+    // kept once, so a key costs the same whatever its depth.
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    static constexpr KeyId kRoot = 0;
     struct Key {
-        QHash<QString, RegValue> values;  // folded value name -> value
+        KeyId parent = kNone;
+        std::uint32_t name = kNone;  // number of the folded name; kNone once removed
+        KeyId firstChild = kNone;
+        KeyId nextSibling = kNone;
+        KeyId previousSibling = kNone;
+        KeyId nextInBucket = kNone;
+        std::uint32_t values = kNone;  // its entry in values_, made with the first value
     };
+    // Folded value name -> value.
+    using Values = std::map<QString, RegValue>;
     struct Handle {
-        QString path;   // folded key path
-        DWORD access;   // rights the open asked for
+        QString path;  // folded, from the root; found again at each use
+        DWORD access;      // rights the open asked for
     };
+
+    bool isLive(KeyId key) const;
+    // The name's number; kNone for a name no key has had, unless made.
+    std::uint32_t nameNumber(const QString &folded, bool make);
+    std::size_t bucketOf(KeyId parent, std::uint32_t name) const;
+    KeyId child(KeyId parent, std::uint32_t name) const;
+    KeyId find(const QString &foldedPath) const;
+    KeyId makeChild(KeyId parent, std::uint32_t name);
+    void unlinkFromBucket(KeyId key);
+    const Values *valuesOf(KeyId key) const;
     // Path of an open handle or of the root; false for anything else.
     bool basePath(HKEY key, QString *path, DWORD *access) const;
 
-    QHash<QString, Key> keys_{{QString(), Key()}};  // folded path -> key; "" is the root
+    std::deque<Key> keys_;             // by KeyId; kRoot is HKEY_LOCAL_MACHINE
+    std::vector<KeyId> freeKeys_;      // numbers of removed keys, for reuse
+    std::vector<KeyId> buckets_;       // first key of each chain; a power of two long
+    int bucketBits_ = 0;
+    std::deque<Values> values_;
+    std::vector<std::uint32_t> freeValues_;
+    QHash<QString, std::uint32_t> names_;  // folded name -> its number
+    int keyCount_ = 0;
     QHash<HKEY, Handle> handles_;
     HKEY nextHandle_ = 0x100;
     DWORD granted_ = KEY_READ;

@@ -317,6 +317,113 @@ private slots:
         QCOMPARE(store->openHandleCount(), 0);
     }
 
+    // Each row: a key taken out of one small tree, and the keys left.
+    void removeKeyTakesItsBranchOnly_data()
+    {
+        QTest::addColumn<QByteArray>("removed");
+        QTest::addColumn<QStringList>("left");
+        const QStringList all{"SOFTWARE",      "SOFTWARE\\A",  "SOFTWARE\\A\\B",
+                              "SOFTWARE\\A\\B\\C", "SOFTWARE\\AB", "SOFTWARE\\C",
+                              "SYSTEM"};
+        QTest::newRow("a branch, not its sibling of a longer name")
+            << QByteArray("software\\a")
+            << QStringList{"SOFTWARE", "SOFTWARE\\AB", "SOFTWARE\\C", "SYSTEM"};
+        QTest::newRow("a leaf, its parents kept") << QByteArray("SOFTWARE\\A\\B\\C")
+                                              << all.mid(0, 3) + all.mid(4);
+        QTest::newRow("the subkey made last")
+            << QByteArray("SOFTWARE\\C") << all.mid(0, 5) + all.mid(6);
+        QTest::newRow("a subkey between others")
+            << QByteArray("\\SOFTWARE\\\\AB\\") << all.mid(0, 4) + all.mid(5);
+        QTest::newRow("a whole tree") << QByteArray("Software") << QStringList{"SYSTEM"};
+        QTest::newRow("a missing key") << QByteArray("SOFTWARE\\A\\X") << all;
+        QTest::newRow("the root stays") << QByteArray() << all;
+    }
+    void removeKeyTakesItsBranchOnly()
+    {
+        QFETCH(QByteArray, removed);
+        QFETCH(QStringList, left);
+        Registry tree;
+        // Values on every key, so that each one is known by more than its name.
+        for (const char *key : {"SOFTWARE\\A\\B\\C", "SOFTWARE\\AB", "SOFTWARE\\C", "SYSTEM"})
+            tree.setValue(key, "V", REG_SZ, QByteArray(key));
+        tree.setValue("software\\a", "V", REG_SZ, "SOFTWARE\\A");
+        QCOMPARE(tree.keyCount(), 7);
+
+        tree.removeKey(removed);
+        QCOMPARE(tree.keyCount(), left.size());
+        for (const char *key : {"SOFTWARE", "SOFTWARE\\A", "SOFTWARE\\A\\B", "SOFTWARE\\A\\B\\C",
+                                "SOFTWARE\\AB", "SOFTWARE\\C", "SYSTEM"}) {
+            const bool kept = left.contains(QLatin1String(key));
+            QVERIFY2(tree.hasKey(key) == kept, key);
+            const RegValue *v = tree.value(key, "v");
+            if (kept && v)
+                QCOMPARE(v->data, QByteArray(key));
+            else if (!kept)
+                QVERIFY2(!v, key);
+        }
+        // A key made again after its removal starts empty.
+        if (!removed.isEmpty()) {
+            tree.addKey(removed);
+            QVERIFY(tree.hasKey(removed));
+            QVERIFY(!tree.value(removed, "V"));
+        }
+        // What is left still hangs together.
+        tree.removeKey("SOFTWARE");
+        QCOMPARE(tree.keyCount(), 1);
+        QVERIFY(tree.hasKey("SYSTEM"));
+        QVERIFY(!tree.hasKey("SOFTWARE\\AB"));
+    }
+
+    // Thousands of keys, so that the table they are found in grows several
+    // times, half of them removed and made again in the freed places.
+    void manyKeysAddedAndRemoved()
+    {
+        Registry tree;
+        const auto key = [](int parent, int child) {
+            return QByteArray("K") + QByteArray::number(parent) + "\\k" + QByteArray::number(child);
+        };
+        for (int p = 0; p < 100; ++p)
+            for (int c = 0; c < 30; ++c)
+                tree.setValue(key(p, c), "n", REG_DWORD, QByteArray::number(p * 100 + c));
+        QCOMPARE(tree.keyCount(), 100 * 31);
+        for (int p = 0; p < 100; p += 2)
+            tree.removeKey("k" + QByteArray::number(p));
+        QCOMPARE(tree.keyCount(), 50 * 31);
+        for (int p = 0; p < 100; ++p) {
+            for (int c = 0; c < 30; ++c) {
+                const RegValue *v = tree.value(key(p, c), "N");
+                QCOMPARE(bool(v), p % 2 == 1);
+                if (v)
+                    QCOMPARE(v->data, QByteArray::number(p * 100 + c));
+            }
+        }
+        for (int p = 0; p < 100; p += 2)
+            tree.setValue(key(p, 0), "n", REG_SZ, "again");
+        QCOMPARE(tree.keyCount(), 50 * 31 + 50 * 2);
+        QCOMPARE(tree.value(key(98, 0), "n")->data, QByteArray("again"));
+        QVERIFY(!tree.hasKey(key(98, 1)));
+        QCOMPARE(tree.value(key(99, 29), "n")->data, QByteArray::number(9929));
+    }
+
+    // A handle names its key by path: the key's removal shows at once, and a
+    // key made again under that path is the handle's key again.
+    void handleOfARemovedKey()
+    {
+        HKEY key = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+        DWORD length = 0;
+        QCOMPARE(RegQueryValueExA(key, "PATH", nullptr, nullptr, nullptr, &length), ERROR_SUCCESS);
+        store->removeKey("SOFTWARE\\Microsoft");
+        QCOMPARE(RegQueryValueExA(key, "PATH", nullptr, nullptr, nullptr, &length),
+                 ERROR_FILE_NOT_FOUND);
+        HKEY below = 0;
+        QCOMPARE(RegOpenKeyExA(key, "", 0, KEY_READ, &below), ERROR_FILE_NOT_FOUND);
+        store->setValue(kKey, "path", REG_SZ, QByteArray("x", 2));
+        QCOMPARE(RegQueryValueExA(key, "PATH", nullptr, nullptr, nullptr, &length), ERROR_SUCCESS);
+        QCOMPARE(length, DWORD(2));
+        QCOMPARE(RegCloseKey(key), ERROR_SUCCESS);
+    }
+
     // Each row: a fixture file and either the values expected in it
     // ("key|name|type|hex bytes", type "absent" for one that must not be
     // there) and keys that must not be there, or the error line and a part
