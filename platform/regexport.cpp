@@ -4,6 +4,15 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace platform {
 namespace {
 
@@ -27,13 +36,20 @@ bool isHexDigit(QChar c)
         || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
 }
 
-bool allHex(const QString &s)
+bool allHex(QStringView s)
 {
     for (const QChar c : s) {
         if (!isHexDigit(c))
             return false;
     }
     return !s.isEmpty();
+}
+
+// A piece of the file quoted in a message; a line may be megabytes long.
+QString shown(QStringView s)
+{
+    constexpr qsizetype kShown = 40;
+    return s.size() <= kShown ? s.toString() : s.first(kShown).toString() + QStringLiteral("...");
 }
 
 // The file's text.
@@ -57,7 +73,7 @@ QString decode(const QByteArray &content)
 }
 
 // A quoted text starting at s[pos] == '"'; pos ends just past the closing quote.
-QString quoted(const QString &s, qsizetype &pos, int line)
+QString quoted(QStringView s, qsizetype &pos, int line)
 {
     QString out;
     ++pos;
@@ -79,47 +95,174 @@ QString quoted(const QString &s, qsizetype &pos, int line)
     fail(line, QStringLiteral("unterminated string"));
 }
 
-void skipBlanks(const QString &s, qsizetype &pos)
+void skipBlanks(QStringView s, qsizetype &pos)
 {
     while (pos < s.size() && (s.at(pos) == QLatin1Char(' ') || s.at(pos) == QLatin1Char('\t')))
         ++pos;
 }
 
-QByteArray hexBytes(const QString &list, int line)
+QByteArray hexBytes(QStringView list, int line)
 {
     QByteArray bytes;
     if (list.trimmed().isEmpty())
         return bytes;
-    const QStringList items = list.split(QLatin1Char(','));
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const QString item = items.at(i).trimmed();
-        if (item.isEmpty() && i == items.size() - 1)
+    bytes.reserve(list.size() / 3 + 1);
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype comma = list.indexOf(QLatin1Char(','), start);
+        const bool last = comma < 0;
+        const QStringView item = list.sliced(start, (last ? list.size() : comma) - start).trimmed();
+        if (item.isEmpty() && last)
             break;  // a trailing comma
         if (item.size() > 2 || !allHex(item))
-            fail(line, QStringLiteral("bad hex byte \"%1\"").arg(item));
+            fail(line, QStringLiteral("bad hex byte \"%1\"").arg(shown(item)));
         bytes.append(static_cast<char>(item.toUInt(nullptr, 16)));
+        if (last)
+            break;
+        start = comma + 1;
     }
     return bytes;
 }
 
+// The length limits of key paths; names are counted in the bytes of the
+// store, one a character.
+void checkKeyPath(const QByteArray &path, int line)
+{
+    qsizetype depth = 0;
+    qsizetype start = 0;
+    while (start < path.size()) {
+        qsizetype end = path.indexOf('\\', start);
+        if (end < 0)
+            end = path.size();
+        const qsizetype length = end - start;
+        if (length > 0) {
+            if (++depth > kMaxKeyDepth)
+                fail(line, QStringLiteral("the key path is more than %1 keys deep")
+                               .arg(kMaxKeyDepth));
+            if (length > kMaxKeyNameLength)
+                fail(line, QStringLiteral("a key name is longer than %1 characters")
+                               .arg(kMaxKeyNameLength));
+        }
+        start = end + 1;
+    }
+}
+
+QString outOfMemory()
+{
+    return QStringLiteral("there is not enough memory to read it");
+}
+
+QString systemReason(int error)
+{
+    return QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// Why a file of this kind is not read; empty for a regular file.
+QString notRegular(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return QString();
+    const char *kind = S_ISDIR(mode)                      ? "a folder"
+                       : S_ISFIFO(mode)                   ? "a named pipe"
+                       : S_ISCHR(mode) || S_ISBLK(mode)   ? "a device"
+                       : S_ISSOCK(mode)                   ? "a socket"
+                                                          : "something";
+    return QStringLiteral("is %1, not a regular file").arg(QLatin1String(kind));
+}
+
+QString tooLarge()
+{
+    return QStringLiteral("is larger than %1 MiB, the most an export file may be")
+        .arg(kMaxExportBytes / (1024 * 1024));
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() { ::close(fd_); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// The file's bytes into *content, at most one byte past the limit; the reason
+// for refusing it, or empty.
+QString readExport(const QString &path, QByteArray *content)
+{
+    const QByteArray native = QFile::encodeName(path);
+    // Looked at before opening it: opening a pipe or a device can wait for
+    // ever or do something of its own.
+    struct stat info {};
+    if (::stat(native.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        return notRegular(info.st_mode);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return systemReason(errno);
+    const Descriptor file(fd);
+    // And once more what was opened, in case it was put there in between.
+    if (::fstat(fd, &info) != 0)
+        return systemReason(errno);
+    if (!S_ISREG(info.st_mode))
+        return notRegular(info.st_mode);
+    if (info.st_size > kMaxExportBytes)
+        return tooLarge();
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+
+    // The size is only a hint: a file may grow while it is read, and some
+    // (in /proc) say none at all. Read in blocks, and no further than the
+    // block that passes the limit.
+    constexpr qsizetype kBlock = 64 * 1024;
+    qsizetype have = 0;
+    content->resize(std::clamp<qsizetype>(static_cast<qsizetype>(info.st_size) + 1, kBlock,
+                                          kMaxExportBytes + 1));
+    for (;;) {
+        if (have == content->size()) {
+            if (have > kMaxExportBytes)
+                break;
+            content->resize(std::min(have * 2, kMaxExportBytes + kBlock));
+        }
+        const ssize_t got = ::read(fd, content->data() + have,
+                                   static_cast<std::size_t>(content->size() - have));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return systemReason(errno);
+        }
+        if (got == 0)
+            break;
+        have += got;
+    }
+    content->truncate(have);
+    if (have > kMaxExportBytes)
+        return tooLarge();
+    return QString();
+}
+
 class Parser {
 public:
-    explicit Parser(const QByteArray &content) : store_(std::make_unique<Registry>())
+    explicit Parser(const QByteArray &content)
+        : text_(decode(content)), store_(std::make_unique<Registry>())
     {
-        const QString text = decode(content);
-        lines_ = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     }
 
     std::unique_ptr<Registry> run()
     {
-        const QString header = lines_.value(0).trimmed();
+        QStringView first;
+        nextLine(&first);
+        const QStringView header = first.trimmed();
         if (header != kHeader5 && header != kHeader4)
             fail(1, QStringLiteral("the first line is neither \"%1\" nor \"%2\"")
                         .arg(kHeader5, kHeader4));
         // Only a Version 5.00 export writes its hex texts in UTF-16LE.
         unicode_ = header == kHeader5;
-        for (index_ = 1; index_ < lines_.size(); ++index_) {
-            const QString t = lines_.at(index_).trimmed();
+        QStringView raw;
+        while (nextLine(&raw)) {
+            const QStringView t = raw.trimmed();
             if (t.isEmpty() || t.startsWith(QLatin1Char(';')))
                 continue;
             if (t.startsWith(QLatin1Char('[')))
@@ -127,46 +270,70 @@ public:
             else if (t.startsWith(QLatin1Char('"')) || t.startsWith(QLatin1Char('@')))
                 valueLine(t);
             else
-                fail(lineNo(), QStringLiteral("not a key, value or comment line"));
+                fail(line_, QStringLiteral("not a key, value or comment line"));
         }
         return std::move(store_);
     }
 
 private:
-    int lineNo() const { return static_cast<int>(index_) + 1; }
+    // The next line of the text, without its line end (CR LF, LF or CR);
+    // false past the last one. A text ending in a line end has an empty
+    // last line.
+    bool nextLine(QStringView *line)
+    {
+        if (done_)
+            return false;
+        const QStringView rest = QStringView(text_).sliced(next_);
+        qsizetype end = 0;
+        while (end < rest.size() && rest[end] != QLatin1Char('\r') && rest[end] != QLatin1Char('\n'))
+            ++end;
+        *line = rest.first(end);
+        ++line_;
+        if (end == rest.size()) {
+            done_ = true;
+        } else {
+            const bool crlf = rest[end] == QLatin1Char('\r') && end + 1 < rest.size()
+                && rest[end + 1] == QLatin1Char('\n');
+            next_ += end + (crlf ? 2 : 1);
+        }
+        return true;
+    }
 
-    void keyLine(const QString &t)
+    void keyLine(QStringView t)
     {
         if (!t.endsWith(QLatin1Char(']')))
-            fail(lineNo(), QStringLiteral("key line without a closing \"]\""));
-        QString inner = t.mid(1, t.size() - 2);
+            fail(line_, QStringLiteral("key line without a closing \"]\""));
+        QStringView inner = t.sliced(1, t.size() - 2);
         const bool removal = inner.startsWith(QLatin1Char('-'));
         if (removal)
-            inner.remove(0, 1);
+            inner = inner.sliced(1);
         const qsizetype slash = inner.indexOf(QLatin1Char('\\'));
-        const QString root = slash < 0 ? inner : inner.left(slash);
-        const QString path = slash < 0 ? QString() : inner.mid(slash + 1);
+        const QStringView root = slash < 0 ? inner : inner.first(slash);
+        const QStringView path = slash < 0 ? QStringView() : inner.sliced(slash + 1);
         haveKey_ = true;
-        if (root.compare(QLatin1String("HKEY_LOCAL_MACHINE"), Qt::CaseInsensitive) == 0) {
-            key_ = registryBytes(path);
-            skipping_ = removal;  // values after a removal line have no key to go to
-            if (removal)
-                store_->removeKey(key_);
-            else
-                store_->addKey(key_);
-            return;
-        }
+        const bool machine =
+            root.compare(QLatin1String("HKEY_LOCAL_MACHINE"), Qt::CaseInsensitive) == 0;
         static const QStringList others = {
             QStringLiteral("HKEY_CURRENT_USER"), QStringLiteral("HKEY_CLASSES_ROOT"),
             QStringLiteral("HKEY_USERS"), QStringLiteral("HKEY_CURRENT_CONFIG")};
-        if (!others.contains(root, Qt::CaseInsensitive))
-            fail(lineNo(), QStringLiteral("unknown root key \"%1\"").arg(root));
-        skipping_ = true;
+        if (!machine && !others.contains(root, Qt::CaseInsensitive))
+            fail(line_, QStringLiteral("unknown root key \"%1\"").arg(shown(root)));
+        const QByteArray bytes = registryBytes(path.toString());
+        checkKeyPath(bytes, line_);
+        // Values after a removal line, or under another root, have no key
+        // to go to.
+        skipping_ = removal || !machine;
+        if (!machine)
+            return;
+        if (removal)
+            store_->removeKey(bytes);
+        else
+            key_ = store_->addKey(bytes);
     }
 
-    void valueLine(const QString &t)
+    void valueLine(QStringView t)
     {
-        const int line = lineNo();
+        const int line = line_;
         if (!haveKey_)
             fail(line, QStringLiteral("a value line before any key"));
         qsizetype pos = 0;
@@ -180,13 +347,16 @@ private:
             fail(line, QStringLiteral("\"=\" expected after the value name"));
         ++pos;
         skipBlanks(t, pos);
-        const QString data = t.mid(pos);
+        const QStringView data = t.sliced(pos);
         const QByteArray nameBytes = registryBytes(name);
+        if (nameBytes.size() > kMaxValueNameLength)
+            fail(line, QStringLiteral("a value name is longer than %1 characters")
+                           .arg(kMaxValueNameLength));
 
         if (data.startsWith(QLatin1Char('"'))) {
             qsizetype end = 0;
             const QString text = quoted(data, end, line);
-            if (!data.mid(end).trimmed().isEmpty())
+            if (!data.sliced(end).trimmed().isEmpty())
                 fail(line, QStringLiteral("text after the closing quote"));
             QByteArray bytes = registryBytes(text);
             bytes.append('\0');
@@ -199,9 +369,9 @@ private:
             return;
         }
         if (data.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
-            const QString digits = data.mid(6).trimmed();
+            const QStringView digits = data.sliced(6).trimmed();
             if (digits.size() > 8 || !allHex(digits))
-                fail(line, QStringLiteral("bad dword \"%1\"").arg(digits));
+                fail(line, QStringLiteral("bad dword \"%1\"").arg(shown(digits)));
             const uint v = digits.toUInt(nullptr, 16);
             QByteArray bytes(4, '\0');
             for (int i = 0; i < 4; ++i)
@@ -213,33 +383,33 @@ private:
             hexValue(nameBytes, data, line);
             return;
         }
-        fail(line, QStringLiteral("unknown value data \"%1\"").arg(data));
+        fail(line, QStringLiteral("unknown value data \"%1\"").arg(shown(data)));
     }
 
-    void hexValue(const QByteArray &name, const QString &data, int line)
+    void hexValue(const QByteArray &name, QStringView data, int line)
     {
         DWORD type = REG_BINARY;
-        qsizetype colon = data.indexOf(QLatin1Char(':'));
-        const QString kind = data.left(colon).trimmed();
+        const qsizetype colon = data.indexOf(QLatin1Char(':'));
         if (colon < 0)
             fail(line, QStringLiteral("\":\" expected after \"hex\""));
+        const QStringView kind = data.first(colon).trimmed();
         if (kind.compare(QLatin1String("hex"), Qt::CaseInsensitive) != 0) {
             static const QRegularExpression typed(
                 QStringLiteral("^hex\\(([0-9a-fA-F]{1,8})\\)$"),
                 QRegularExpression::CaseInsensitiveOption);
-            const auto m = typed.match(kind);
+            const auto m = typed.match(kind.toString());
             if (!m.hasMatch())
-                fail(line, QStringLiteral("bad value type \"%1\"").arg(kind));
-            type = m.captured(1).toUInt(nullptr, 16);
+                fail(line, QStringLiteral("bad value type \"%1\"").arg(shown(kind)));
+            type = m.capturedView(1).toUInt(nullptr, 16);
         }
         // Join the continuation lines.
-        QString list = data.mid(colon + 1).trimmed();
+        QString list = data.sliced(colon + 1).trimmed().toString();
         while (list.endsWith(QLatin1Char('\\'))) {
             list.chop(1);
-            if (index_ + 1 >= lines_.size())
+            QStringView next;
+            if (!nextLine(&next))
                 fail(line, QStringLiteral("the hex list continues past the end of the file"));
-            ++index_;
-            list += lines_.at(index_).trimmed();
+            list += next.trimmed();
         }
         QByteArray bytes = hexBytes(list, line);
         const bool text = type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
@@ -247,6 +417,7 @@ private:
             if (bytes.size() % 2 != 0)
                 fail(line, QStringLiteral("UTF-16LE text of an odd number of bytes"));
             QString s;
+            s.reserve(bytes.size() / 2);
             for (qsizetype i = 0; i < bytes.size(); i += 2) {
                 const auto lo = static_cast<unsigned char>(bytes.at(i));
                 const auto hi = static_cast<unsigned char>(bytes.at(i + 1));
@@ -263,13 +434,15 @@ private:
             store_->setValue(key_, name, type, bytes);
     }
 
+    const QString text_;
     std::unique_ptr<Registry> store_;
-    QStringList lines_;
-    qsizetype index_ = 0;
+    qsizetype next_ = 0;  // where the next line starts
+    bool done_ = false;   // the last line has been taken
+    int line_ = 0;        // number of the line taken last, from 1
     bool unicode_ = false;
     bool haveKey_ = false;
     bool skipping_ = false;
-    QByteArray key_;
+    Registry::KeyId key_ = 0;
 };
 
 }  // namespace
@@ -287,19 +460,29 @@ std::unique_ptr<Registry> parseRegistryExport(const QByteArray &content, RegExpo
     } catch (const ParseFailure &f) {
         if (error)
             *error = RegExportError{f.line, f.reason};
-        return nullptr;
+    } catch (const std::bad_alloc &) {
+        if (error)
+            *error = RegExportError{0, outOfMemory()};
     }
+    return nullptr;
 }
 
 std::unique_ptr<Registry> readRegistryExport(const QString &path, RegExportError *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray content;
+    try {
+        const QString reason = readExport(path, &content);
+        if (!reason.isEmpty()) {
+            if (error)
+                *error = RegExportError{0, reason};
+            return nullptr;
+        }
+    } catch (const std::bad_alloc &) {
         if (error)
-            *error = RegExportError{0, QStringLiteral("cannot be read: %1").arg(file.errorString())};
+            *error = RegExportError{0, outOfMemory()};
         return nullptr;
     }
-    return parseRegistryExport(file.readAll(), error);
+    return parseRegistryExport(content, error);
 }
 
 }  // namespace platform

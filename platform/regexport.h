@@ -21,7 +21,15 @@
 // every other hex list is stored as the bytes given.
 //
 // Malformed input is refused as a whole: no store, and an error naming the
-// line and the reason.
+// line and the reason. So is input beyond the limits below, which keep the
+// cost of a file that is not what it seems in proportion to its size.
+//
+// Limits (those of the classic registry, and one on the file):
+//  - the file is at most kMaxExportBytes long, and must be a regular file
+//    (or a link to one): a pipe, device, socket or folder is refused unread;
+//  - a key path is at most kMaxKeyDepth names deep below its root key;
+//  - a key name is at most kMaxKeyNameLength characters, a value name at
+//    most kMaxValueNameLength.
 
 #include "registry.h"
 
@@ -32,6 +40,12 @@
 
 namespace platform {
 
+// A real export of the few keys this program reads is a few kilobytes.
+inline constexpr qsizetype kMaxExportBytes = 16 * 1024 * 1024;
+inline constexpr qsizetype kMaxKeyDepth = 512;
+inline constexpr qsizetype kMaxKeyNameLength = 255;
+inline constexpr qsizetype kMaxValueNameLength = 16383;
+
 struct RegExportError {
     int line = 0;  // 1-based; 0 for a fault of the file as a whole
     QString reason;
@@ -39,11 +53,13 @@ struct RegExportError {
 };
 
 // Parses the whole content of an export file; null and *error filled in on
-// malformed input.
+// malformed input, and when memory runs out.
 std::unique_ptr<Registry> parseRegistryExport(const QByteArray &content,
                                               RegExportError *error = nullptr);
 
-// Reads and parses the file at path; an unreadable file is an error too.
+// Reads and parses the file at path; an unreadable file, one that is not a
+// regular file, and one longer than kMaxExportBytes are errors too. Reads
+// at most 64 KiB past kMaxExportBytes, whatever the file says its size is.
 std::unique_ptr<Registry> readRegistryExport(const QString &path,
                                              RegExportError *error = nullptr);
 

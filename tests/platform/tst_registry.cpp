@@ -10,7 +10,13 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -71,6 +77,57 @@ private:
     }
     int saved_ = -1;
     std::FILE *file_ = nullptr;
+};
+
+// A key line of the given names under HKEY_LOCAL_MACHINE, in a REGEDIT4 file.
+QByteArray keyLines(const QByteArray &names)
+{
+    return "REGEDIT4\r\n[HKEY_LOCAL_MACHINE" + names + "]\r\n";
+}
+
+// "\\a" repeated: a key path that many levels deep.
+QByteArray levels(int depth)
+{
+    return QByteArray("\\a").repeated(depth);
+}
+
+// Something at a path that is no regular file, for as long as it lives: a
+// named pipe held open by a writer that never writes, or a listening socket.
+class Special {
+public:
+    Special() = default;
+    Special(const Special &) = delete;
+    Special &operator=(const Special &) = delete;
+    ~Special()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool makePipe(const QString &path)
+    {
+        const QByteArray native = QFile::encodeName(path);
+        if (::mkfifo(native.constData(), 0644) != 0)
+            return false;
+        // Read and write: opens at once, and keeps a writer on the pipe.
+        fd_ = ::open(native.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        return fd_ >= 0;
+    }
+    bool makeSocket(const QString &path)
+    {
+        const QByteArray native = QFile::encodeName(path);
+        sockaddr_un address {};
+        if (native.size() >= static_cast<qsizetype>(sizeof address.sun_path))
+            return false;
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, native.constData(), static_cast<size_t>(native.size()));
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        return fd_ >= 0
+            && ::bind(fd_, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
+            && ::listen(fd_, 1) == 0;
+    }
+
+private:
+    int fd_ = -1;
 };
 
 }  // namespace
@@ -585,36 +642,178 @@ private slots:
             QVERIFY(!error.reason.isEmpty());
     }
 
+    // The classic registry's limits on names and depth, at the edge and past
+    // it. errorReason empty: the file is read, and its deepest key is there.
+    void exportLimits_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("errorReason");
+        const QByteArray name255(255, 'n');
+        const QString cyrillic255 = QString(255, QChar(0x0436));  // "ж"
+
+        QTest::newRow("512 levels") << keyLines(levels(512)) << QString();
+        QTest::newRow("513 levels") << keyLines(levels(513)) << "more than 512 keys deep";
+        QTest::newRow("100,000 levels on one line")
+            << keyLines(levels(100000)) << "more than 512 keys deep";
+        QTest::newRow("doubled backslashes are not levels")
+            << keyLines(QByteArray("\\\\a").repeated(512)) << QString();
+        QTest::newRow("513 levels under another root")
+            << QByteArray("REGEDIT4\n[HKEY_CURRENT_USER" + levels(513) + "]\n")
+            << "more than 512 keys deep";
+        QTest::newRow("513 levels in a removal")
+            << QByteArray("REGEDIT4\n[-HKEY_LOCAL_MACHINE" + levels(513) + "]\n")
+            << "more than 512 keys deep";
+        QTest::newRow("key name of 255 characters")
+            << keyLines("\\SOFTWARE\\" + name255 + "\\x") << QString();
+        QTest::newRow("key name of 256 characters")
+            << keyLines("\\SOFTWARE\\" + name255 + "n\\x") << "longer than 255 characters";
+        QTest::newRow("255 Cyrillic characters in 510 bytes of UTF-8")
+            << QByteArray("Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\"
+                          + cyrillic255.toUtf8() + "]\n")
+            << QString();
+        QTest::newRow("value name of 16,383 characters")
+            << QByteArray(keyLines("\\A") + "\"" + QByteArray(16383, 'v') + "\"=\"1\"\r\n")
+            << QString();
+        QTest::newRow("value name of 16,384 characters")
+            << QByteArray(keyLines("\\A") + "\"" + QByteArray(16384, 'v') + "\"=-\r\n")
+            << "value name is longer than 16383 characters";
+    }
+    void exportLimits()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, errorReason);
+        RegExportError error;
+        const std::unique_ptr<Registry> parsed = parseRegistryExport(content, &error);
+        if (!errorReason.isEmpty()) {
+            QVERIFY(!parsed);
+            // The line of the key, or of the value after it.
+            QCOMPARE(error.line, errorReason.contains(QLatin1String("value")) ? 3 : 2);
+            QVERIFY2(error.reason.contains(errorReason), qPrintable(error.text()));
+            return;
+        }
+        QVERIFY2(parsed, qPrintable(error.text()));
+        // The key named on the second line, as the store reads it back.
+        const QString text = content.startsWith("REGEDIT4") ? registryText(content)
+                                                            : QString::fromUtf8(content);
+        const QString line = text.split(QLatin1Char('\n')).at(1).trimmed();
+        const QString path = line.mid(line.indexOf(QLatin1Char('\\')) + 1).chopped(1);
+        QVERIFY(parsed->hasKey(registryBytes(path)));
+        QVERIFY(parsed->keyCount() >= 1);
+    }
+
+    // Long lines cost their length, and the errors quote no more than a few
+    // dozen characters of them.
+    void longLinesAreQuotedShort()
+    {
+        RegExportError error;
+        const QByteArray hex = "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=hex:"
+            + QByteArray("00,").repeated(200000) + "000\n";
+        QVERIFY(!parseRegistryExport(hex, &error));
+        QVERIFY2(error.reason.startsWith(QLatin1String("bad hex byte \"000\"")),
+                 qPrintable(error.reason));
+        const QByteArray data = "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=" + QByteArray(100000, 'q');
+        QVERIFY(!parseRegistryExport(data, &error));
+        QVERIFY2(error.reason.startsWith(QLatin1String("unknown value data \"qqq")),
+                 qPrintable(error.reason));
+        QVERIFY2(error.reason.size() < 100, qPrintable(error.reason));
+
+        // A valid hex list of a megabyte over many continuation lines.
+        const QByteArray lines = "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=hex:"
+            + QByteArray("01,02,\\\r\n  ").repeated(500000) + "03\n";
+        const std::unique_ptr<Registry> parsed = parseRegistryExport(lines, &error);
+        QVERIFY2(parsed, qPrintable(error.text()));
+        const RegValue *v = parsed->value("A", "x");
+        QVERIFY(v);
+        QCOMPARE(v->data.size(), 1000001);
+        QCOMPARE(v->data.right(3), QByteArray("\x01\x02\x03"));
+    }
+
+    // Whatever lies at the path, the program gets a store: empty with a
+    // warning naming the path and the reason, unless the file is read.
     void loadMachineRegistry_data()
     {
-        QTest::addColumn<QString>("source");  // fixture to copy; empty: no file
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("keys");
-        QTest::addColumn<bool>("warned");
-        QTest::newRow("no file: empty store") << QString() << 0 << false;
+        QTest::addColumn<QString>("warning");  // part of it; empty: none
+        QTest::newRow("no file: empty store") << "none" << 0 << QString();
         QTest::newRow("malformed file: empty store and a warning")
-            << "bad_unterminated.reg" << 0 << true;
-        QTest::newRow("valid file") << "valid_version5_utf16.reg" << 3 << false;
+            << "bad_unterminated.reg" << 0 << "line 5: unterminated string";
+        QTest::newRow("valid file") << "valid_version5_utf16.reg" << 3 << QString();
+        QTest::newRow("a link to a valid file") << "link to a file" << 3 << QString();
+        QTest::newRow("a named pipe held open by a writer")
+            << "pipe" << 0 << "is a named pipe, not a regular file";
+        QTest::newRow("a link to a named pipe")
+            << "link to a pipe" << 0 << "is a named pipe, not a regular file";
+        QTest::newRow("a socket") << "socket" << 0 << "is a socket, not a regular file";
+        QTest::newRow("a folder") << "folder" << 0 << "is a folder, not a regular file";
+        QTest::newRow("/dev/null") << "/dev/null" << 0 << "is a device, not a regular file";
+        QTest::newRow("a link to /dev/zero")
+            << "link to /dev/zero" << 0 << "is a device, not a regular file";
+        QTest::newRow("a file at the size limit") << "at the limit" << 0 << QString();
+        QTest::newRow("a file one byte past the size limit")
+            << "past the limit" << 0 << "is larger than 16 MiB";
+        QTest::newRow("a file in /proc that says it is empty and is not")
+            << "/proc/self/pagemap" << 0 << "is larger than 16 MiB";
+        QTest::newRow("a key line 100,000 levels deep")
+            << "deep" << 0 << "line 2: the key path is more than 512 keys deep";
     }
     void loadMachineRegistry()
     {
-        QFETCH(QString, source);
+        QFETCH(QString, kind);
         QFETCH(int, keys);
-        QFETCH(bool, warned);
+        QFETCH(QString, warning);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("registry.reg"));
-        if (!source.isEmpty())
-            QVERIFY(QFile::copy(fixture(source), path));
+        QVERIFY(dir.isValid());
+        QString path = dir.filePath(QStringLiteral("registry.reg"));
+        const QString other = dir.filePath(QStringLiteral("elsewhere"));
+        Special special;
+        // A regular file of a header and a comment, made the given size
+        // with a sparse tail of NUL bytes, which a comment may hold.
+        const auto sized = [&](qsizetype size) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write("REGEDIT4\n;") == 10
+                && file.resize(size);
+        };
+        if (kind.endsWith(QLatin1String(".reg"))) {
+            QVERIFY(QFile::copy(fixture(kind), path));
+        } else if (kind == QLatin1String("link to a file")) {
+            QVERIFY(QFile::copy(fixture(QStringLiteral("valid_version5_utf16.reg")), other));
+            QVERIFY(QFile::link(other, path));
+        } else if (kind == QLatin1String("pipe")) {
+            QVERIFY(special.makePipe(path));
+        } else if (kind == QLatin1String("link to a pipe")) {
+            QVERIFY(special.makePipe(other));
+            QVERIFY(QFile::link(other, path));
+        } else if (kind == QLatin1String("socket")) {
+            QVERIFY(special.makeSocket(path));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(path));
+        } else if (kind == QLatin1String("link to /dev/zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (kind.startsWith(QLatin1Char('/'))) {
+            path = kind;
+        } else if (kind == QLatin1String("at the limit")) {
+            QVERIFY(sized(kMaxExportBytes));
+        } else if (kind == QLatin1String("past the limit")) {
+            QVERIFY(sized(kMaxExportBytes + 1));
+        } else if (kind == QLatin1String("deep")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(keyLines(levels(100000))) > 200000);
+        }
+
         StderrCapture capture;
         const std::unique_ptr<Registry> loaded = platform::loadMachineRegistry(path);
-        const QString warning = capture.text();
+        const QString text = capture.text();
         QVERIFY(loaded);
         QCOMPARE(loaded->keyCount(), keys);
-        QCOMPARE(!warning.isEmpty(), warned);
-        if (warned) {
-            QVERIFY2(warning.contains(path), qPrintable(warning));
-            QVERIFY2(warning.contains(QLatin1String("line 5: unterminated string")),
-                     qPrintable(warning));
+        if (warning.isEmpty()) {
+            QVERIFY2(text.isEmpty(), qPrintable(text));
+            return;
         }
+        QVERIFY2(text.startsWith(QStringLiteral("leksikor: %1: ").arg(path)), qPrintable(text));
+        QVERIFY2(text.contains(warning), qPrintable(text));
+        QVERIFY2(text.endsWith(QLatin1String("; the registry is left empty\n")), qPrintable(text));
     }
 
     void textCodePage()
