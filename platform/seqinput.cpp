@@ -97,6 +97,20 @@ struct SequentialFile::Impl {
         return absolute == path ? named() : named() + QStringLiteral(" (%1)").arg(absolute);
     }
 
+    // Raises err::PathFileAccess for anything but a regular file.
+    void refuseUnlessRegular(mode_t mode) const
+    {
+        if (S_ISREG(mode))
+            return;
+        const char *kind = S_ISDIR(mode)                    ? "a directory"
+                           : S_ISFIFO(mode)                 ? "a named pipe"
+                           : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                           : S_ISSOCK(mode)                 ? "a socket"
+                                                            : "not a regular file";
+        raise(err::PathFileAccess, QStringLiteral("Path/File access error: %1 is %2")
+                                       .arg(namedWithLocation(), QLatin1String(kind)));
+    }
+
     // The next byte, or kEnd; reads the next block when the current one is used up.
     int peek()
     {
@@ -161,6 +175,14 @@ SequentialFile::SequentialFile(const QString &path) : d(std::make_unique<Impl>()
     if (path.contains(QChar(0)))
         raise(err::BadFileName, QStringLiteral("Bad file name or number: %1").arg(d->named()));
     const QByteArray native = QFile::encodeName(path);
+    // Only a regular file is read. Anything else is refused before it is
+    // opened, since a pipe or a device may block or act when opened, and
+    // again once it is open, in case it was put there in between. A pipe
+    // that another program holds open would otherwise keep a read waiting
+    // for ever.
+    struct stat info {};
+    if (::stat(native.constData(), &info) == 0)
+        d->refuseUnlessRegular(info.st_mode);
     // Not blocking on open, so that a FIFO without a writer cannot hang us.
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
@@ -175,17 +197,15 @@ SequentialFile::SequentialFile(const QString &path) : d(std::make_unique<Impl>()
                                        .arg(d->namedWithLocation(), systemReason(error)));
     }
     d->fd = fd;
-    struct stat info {};
     if (::fstat(fd, &info) != 0) {
         const int error = errno;
         close();
         raise(err::PathFileAccess, QStringLiteral("Path/File access error: %1: %2")
                                        .arg(d->namedWithLocation(), systemReason(error)));
     }
-    if (S_ISDIR(info.st_mode)) {
+    if (!S_ISREG(info.st_mode)) {
         close();
-        raise(err::PathFileAccess, QStringLiteral("Path/File access error: %1 is a directory")
-                                       .arg(d->namedWithLocation()));
+        d->refuseUnlessRegular(info.st_mode);
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)

@@ -44,8 +44,9 @@ public:
     static constexpr std::size_t kMaxItemBytes = 64 * 1024;
 
     // Opens the file for reading. Raises err::FileNotFound when there is no
-    // such file, err::PathFileAccess for a folder or another file-system
-    // failure, err::PermissionDenied when it may not be read, and
+    // such file, err::PathFileAccess for anything but a regular file (a
+    // folder, a named pipe, a device, a socket; a link is followed) or
+    // another file-system failure, err::PermissionDenied when it may not be read, and
     // err::BadFileName for a name that holds a NUL character. The messages
     // name the path as given and, when it is relative, the absolute path.
     explicit SequentialFile(const QString &path);

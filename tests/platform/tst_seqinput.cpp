@@ -12,11 +12,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
 #include <functional>
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -61,6 +64,44 @@ QString cp1251Replacement()
                                                     : QString(QChar(0xFFFD));
 }
 
+// A descriptor closed when it goes: the writer that holds a named pipe open,
+// or the socket bound at a path.
+struct Held {
+    int fd = -1;
+    Held() = default;
+    Held(const Held &) = delete;
+    Held &operator=(const Held &) = delete;
+    ~Held()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// A named pipe with a writer that never writes: a read of it would wait for
+// ever.
+bool makeHeldPipe(const QString &path, Held &writer)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkfifo(native.constData(), 0644) != 0)
+        return false;
+    writer.fd = ::open(native.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    return writer.fd >= 0;
+}
+
+bool makeSocket(const QString &path, Held &socket)
+{
+    const QByteArray native = QFile::encodeName(path);
+    sockaddr_un address {};
+    if (native.size() >= static_cast<qsizetype>(sizeof address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, native.constData(), static_cast<size_t>(native.size()));
+    socket.fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    return socket.fd >= 0
+        && ::bind(socket.fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+}
+
 }  // namespace
 
 class TestSeqInput : public QObject {
@@ -81,6 +122,8 @@ private slots:
     void iconvFallbackAgreesWithQt();
     void missingFile();
     void directory();
+    void notARegularFile_data();
+    void notARegularFile();
     void unreadableFile();
     void readError();
     void closeLetsGoOfTheFile();
@@ -383,6 +426,65 @@ void TestSeqInput::directory()
     QCOMPARE(error->number(), err::PathFileAccess);
     QCOMPARE(error->description(),
              QStringLiteral("Path/File access error: '%1' is a directory").arg(path));
+    QCOMPARE(openDescriptors(), before);
+}
+
+// Only a regular file is read, or a link to one; anything else is refused
+// when it is opened, before a read could wait on it.
+void TestSeqInput::notARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("refusal");  // what the path is; empty: read
+    QTest::newRow("a named pipe held open by a writer") << "pipe" << "a named pipe";
+    QTest::newRow("a link to a named pipe") << "link to a pipe" << "a named pipe";
+    QTest::newRow("/dev/null") << "/dev/null" << "a device";
+    QTest::newRow("a link to /dev/zero") << "link to /dev/zero" << "a device";
+    QTest::newRow("a socket") << "socket" << "a socket";
+    QTest::newRow("a link to a folder") << "link to a folder" << "a directory";
+    QTest::newRow("a link to a regular file") << "link to a file" << QString();
+}
+
+void TestSeqInput::notARegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, refusal);
+    QTemporaryDir here;
+    QVERIFY(here.isValid());
+    QString path = here.filePath(QStringLiteral("vopros"));
+    const QString other = here.filePath(QStringLiteral("elsewhere"));
+    Held held;
+    if (kind == "pipe") {
+        QVERIFY(makeHeldPipe(path, held));
+    } else if (kind == "link to a pipe") {
+        QVERIFY(makeHeldPipe(other, held));
+        QVERIFY(QFile::link(other, path));
+    } else if (kind == "link to /dev/zero") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (kind == "socket") {
+        QVERIFY(makeSocket(path, held));
+    } else if (kind == "link to a folder") {
+        QVERIFY(QDir().mkdir(other));
+        QVERIFY(QFile::link(other, path));
+    } else if (kind == "link to a file") {
+        QVERIFY(writeBytes(other, "a,b\n"));
+        QVERIFY(QFile::link(other, path));
+    } else {
+        path = kind;
+    }
+
+    const int before = openDescriptors();
+    std::optional<SequentialFile> file;
+    const auto error = errorOf([&] { file.emplace(path); });
+    if (refusal.isEmpty()) {
+        QVERIFY2(!error, qPrintable(error ? error->description() : QString()));
+        QCOMPARE(file->readItem(), QStringLiteral("a"));
+        QCOMPARE(file->readItem(), QStringLiteral("b"));
+        return;
+    }
+    QVERIFY(error);
+    QCOMPARE(error->number(), err::PathFileAccess);
+    QCOMPARE(error->description(),
+             QStringLiteral("Path/File access error: '%1' is %2").arg(path, refusal));
     QCOMPARE(openDescriptors(), before);
 }
 

@@ -5,8 +5,39 @@
 
 #include <limits>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace quiztest;
 using platform::MsgStyle;
+
+namespace {
+
+// A named pipe at path with a writer that never writes, open as long as it
+// lives: a read of it would wait for ever.
+class HeldPipe {
+public:
+    explicit HeldPipe(const QString &path)
+    {
+        const QByteArray native = QFile::encodeName(path);
+        if (::mkfifo(native.constData(), 0644) == 0)
+            fd_ = ::open(native.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    }
+    ~HeldPipe()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    HeldPipe(const HeldPipe &) = delete;
+    HeldPipe &operator=(const HeldPipe &) = delete;
+    bool ok() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace
 
 
 class TestModule1 : public QObject {
@@ -84,6 +115,8 @@ private slots:
         QTest::newRow("no file") << "missing" << platform::err::FileNotFound;
         QTest::newRow("155 items") << "short" << platform::err::InputPastEnd;
         QTest::newRow("a folder of that name") << "folder" << platform::err::PathFileAccess;
+        QTest::newRow("a named pipe held open by a writer")
+            << "pipe" << platform::err::PathFileAccess;
     }
 
     void fileErrorsEndTheLoad()
@@ -98,6 +131,9 @@ private slots:
         } else if (kind == "folder") {
             QVERIFY(QDir(bench->path(QString())).mkdir("vopros"));
         }
+        const std::unique_ptr<HeldPipe> pipe =
+            kind == "pipe" ? std::make_unique<HeldPipe>(bench->path("vopros")) : nullptr;
+        QVERIFY(!pipe || pipe->ok());
         Form1 &f = bench->showForm();
         QCOMPARE(fakes().errors.errors.size(), 1);
         QCOMPARE(fakes().errors.errors.first().number(), error);
@@ -130,6 +166,23 @@ private slots:
         QCOMPARE(f.Label1->Caption(), QStringLiteral("Q3 changed"));
         QCOMPARE(Module1::QuestionBank[3][0], QString());
         QCOMPARE(Module1::QuestionBank[4][0], QStringLiteral("Q4"));
+    }
+
+    // A game reads the file again, with the same rules as the load.
+    void pipeAtAGamesStartIsAnError()
+    {
+        QVERIFY(bench->writeQuestions(plainRecords()));
+        Form1 &f = bench->showForm(3);
+        QVERIFY(fakes().errors.errors.isEmpty());
+        QVERIFY(QFile::remove(bench->path("vopros")));
+        const HeldPipe pipe(bench->path("vopros"));
+        QVERIFY(pipe.ok());
+        startGame(f);
+        QCOMPARE(fakes().errors.errors.size(), 1);
+        QCOMPARE(fakes().errors.errors.first().number(), platform::err::PathFileAccess);
+        QCOMPARE(fakes().errors.errors.first().description(),
+                 QStringLiteral("Path/File access error: 'vopros' (%1) is a named pipe")
+                     .arg(bench->path("vopros")));
     }
 
     void drawStaysWithinTheDrawnRows_data()
