@@ -598,10 +598,50 @@ def scenario_key_on_splash(desk, binary, fixture, tmp):
         prog.stop()
 
 
+def scenario_held_pipe(desk, binary, fixture, tmp):
+    """The question file is a named pipe that another program holds open and
+    never writes to: the program reports a file-system error (run-time error
+    75) instead of waiting on the pipe, and ends with a non-zero status once
+    the report is dismissed."""
+    cwd = os.path.join(tmp, "held-pipe")
+    os.mkdir(cwd)
+    path = os.path.join(cwd, QUESTION_FILE)
+    os.mkfifo(path)
+    # Read and write: opens at once, and keeps a writer on the pipe.
+    writer = os.open(path, os.O_RDWR | os.O_NONBLOCK)
+    prog = Program(desk, binary, cwd, "held-pipe")
+    try:
+        wait_for(prog, is_splash, "the splash")
+        box = wait_for(prog, is_error_box, "the error report \"%s\"" % APP_TITLE)
+        text = " ".join(box.texts())
+        for part in ("Run-time error '75'", "Path/File access error", QUESTION_FILE,
+                     "is a named pipe"):
+            if part not in text:
+                raise Failure("the error report does not read %r: %r" % (part, text))
+        if prog.showing(is_main):
+            raise Failure("the main window is showing with the error report")
+        log("held-pipe: the report reads %r" % text)
+        ok = poll_until(lambda: find_accessible(
+            prog.pid, lambda a: a.getRoleName() == "push button" and a.name == "OK"),
+            "the OK button of the error report")
+        press(ok)
+        status = prog.wait_exit()
+        log("held-pipe: the program ended with status %d" % status)
+        if status == 0:
+            raise Failure("the program ended with status 0 after the error report")
+    except Failure:
+        print(prog.report(), flush=True)
+        raise
+    finally:
+        prog.stop()
+        os.close(writer)
+
+
 SCENARIOS = {
     "start": scenario_start,
     "missing-file": scenario_missing_file,
     "key-on-splash": scenario_key_on_splash,
+    "held-pipe": scenario_held_pipe,
 }
 
 
