@@ -182,14 +182,13 @@ public:
     ~Descriptor() { ::close(fd_); }
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
-    int fd() const { return fd_; }
 
 private:
     int fd_;
 };
 
-// The file's bytes into *content, at most one byte past the limit; the reason
-// for refusing it, or empty.
+// The file's bytes into *content, no more than one block past the limit; the
+// reason for refusing it, or empty.
 QString readExport(const QString &path, QByteArray *content)
 {
     const QByteArray native = QFile::encodeName(path);
@@ -201,7 +200,7 @@ QString readExport(const QString &path, QByteArray *content)
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return systemReason(errno);
-    const Descriptor file(fd);
+    const Descriptor closer(fd);
     // And once more what was opened, in case it was put there in between.
     if (::fstat(fd, &info) != 0)
         return systemReason(errno);
