@@ -12,6 +12,7 @@ failure too, never a skip).
 """
 
 import argparse
+import ctypes
 import os
 import select
 import shutil
@@ -19,7 +20,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import traceback
 
@@ -523,43 +523,41 @@ def scenario_missing_file(desk, binary, fixture, tmp):
 
 
 class QuestionFileWatch:
-    """Puts the question file in place as a named pipe, so that the program's
-    opening it is seen for sure: its open blocks until this side opens the
-    pipe for writing, then it reads the fixture's bytes as from a file."""
+    """Puts the fixture in place as the question file, a regular file, and
+    watches it with inotify, so that any opening of it by the program is seen
+    for sure (the program refuses a named pipe there without opening it)."""
+
+    IN_OPEN = 0x20
+    IN_NONBLOCK = os.O_NONBLOCK
 
     def __init__(self, path, fixture):
-        with open(fixture, "rb") as f:
-            self.data = f.read()
+        shutil.copyfile(fixture, path)
         self.path = path
-        self.opened = False
-        os.mkfifo(path)
-        self._stop = threading.Event()
-        self._thread = threading.Thread(target=self._run, daemon=True)
-        self._thread.start()
+        self._opened = False
+        libc = ctypes.CDLL(None, use_errno=True)
+        self._fd = libc.inotify_init1(self.IN_NONBLOCK)
+        if self._fd < 0:
+            raise Failure("inotify_init1 failed: errno %d" % ctypes.get_errno())
+        if libc.inotify_add_watch(self._fd, os.fsencode(path), self.IN_OPEN) < 0:
+            os.close(self._fd)
+            raise Failure("inotify_add_watch failed: errno %d" % ctypes.get_errno())
+
+    @property
+    def opened(self):
+        if not self._opened and self._fd >= 0:
+            try:
+                if os.read(self._fd, 4096):
+                    self._opened = True
+                    log("the program opened %s" % QUESTION_FILE)
+            except BlockingIOError:
+                pass
+        return self._opened
 
     def stop(self):
-        self._stop.set()
-        self._thread.join(timeout=STEP_TIMEOUT)
-
-    def _run(self):
-        while not self._stop.is_set() and not self.opened:
-            self._poll()
-            time.sleep(0.01)
-
-    def _poll(self):
-        try:
-            fd = os.open(self.path, os.O_WRONLY | os.O_NONBLOCK)
-        except OSError:   # ENXIO: nobody has it open for reading
-            return
-        self.opened = True
-        log("the program opened %s" % QUESTION_FILE)
-        try:
-            os.set_blocking(fd, True)
-            os.write(fd, self.data)
-        except OSError:
-            pass
-        finally:
-            os.close(fd)
+        if self._fd >= 0:
+            self.opened   # take any event still queued
+            os.close(self._fd)
+            self._fd = -1
 
 
 def scenario_key_on_splash(desk, binary, fixture, tmp):
