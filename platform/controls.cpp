@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -132,13 +133,32 @@ void Label::mouseReleaseEvent(QMouseEvent *event)
         emit clicked();
 }
 
-// ---- GraphicButton
+// ---- PushButton
 
-GraphicButton::GraphicButton(QWidget *parent, const QString &name) : QPushButton(parent)
+PushButton::PushButton(QWidget *parent, const QString &name, const QString &caption)
+    : QPushButton(caption, parent)
 {
     setObjectName(name);
-    // As on the classic desktop, Enter presses the button that has the focus.
-    setAutoDefault(true);
+}
+
+void PushButton::keyPressEvent(QKeyEvent *event)
+{
+    // Outside dialogs Qt gives Enter to a form's default button only. Its
+    // auto-default would give Enter to the focused button as well, but would
+    // also take the default look from the form's default button for good
+    // once the focus has been on another button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+// ---- GraphicButton
+
+GraphicButton::GraphicButton(QWidget *parent, const QString &name) : PushButton(parent, name)
+{
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -193,14 +213,14 @@ void GraphicButton::preparePictures()
 
 void GraphicButton::resizeEvent(QResizeEvent *event)
 {
-    QPushButton::resizeEvent(event);
+    PushButton::resizeEvent(event);
     preparePictures();
 }
 
 void GraphicButton::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
-        QPushButton::mousePressEvent(event);
+        PushButton::mousePressEvent(event);
     }
     event->accept();
 }
@@ -219,7 +239,7 @@ bool GraphicButton::event(QEvent *event)
             break;
         }
     }
-    return QPushButton::event(event);
+    return PushButton::event(event);
 }
 
 void GraphicButton::paintEvent(QPaintEvent *)

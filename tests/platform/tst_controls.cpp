@@ -1,6 +1,7 @@
 // Graphical buttons: pictures centred and cut to the button, the mask
 // colour's exact pixels showing the back colour, the pressed picture while
-// held; labels and the oval as drawn.
+// held; the keys that press a button, graphical or standard;
+// labels and the oval as drawn.
 
 #include "controls.h"
 #include "units.h"
@@ -24,16 +25,25 @@ QImage faceWithMaskedCentre(QColor fill)
     return image;
 }
 
-// A shown button that counts its clicks.
+// A shown button, graphical or standard, on a panel of its own, that counts
+// the runs of its click handler.
 struct ClickProbe {
-    ClickProbe()
+    explicit ClickProbe(bool graphic = true)
     {
+        panel->setGeometry(0, 0, 200, 100);
+        if (graphic)
+            button = new platform::GraphicButton(panel, QStringLiteral("b"));
+        else
+            button = new platform::PushButton(panel, QStringLiteral("b"));
+        button->setText(QStringLiteral("&Press"));
         button->setGeometry(0, 0, 100, 60);
         platform::onClick(button, [this] { ++clicks; });
+        host.resize(200, 100);
         host.show();
     }
     QWidget host;
-    platform::GraphicButton *button = new platform::GraphicButton(&host, QStringLiteral("b"));
+    QWidget *panel = new QWidget(&host);
+    QPushButton *button = nullptr;
     int clicks = 0;
 };
 
@@ -111,7 +121,7 @@ private slots:
         QFETCH(int, clicks);
         ClickProbe probe;
         QVERIFY(QTest::qWaitForWindowExposed(&probe.host));
-        platform::GraphicButton *button = probe.button;
+        QPushButton *button = probe.button;
         const int &clicked = probe.clicks;
         QTest::mouseClick(button, Qt::MouseButton(mouseButton), {}, QPoint(50, 30));
         QCOMPARE(clicked, clicks);
@@ -119,24 +129,31 @@ private slots:
 
     void keysPressTheFocusedButton_data()
     {
+        QTest::addColumn<bool>("graphic");
         QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
         QTest::addColumn<int>("clicks");
-        QTest::newRow("space") << int(Qt::Key_Space) << 1;
-        QTest::newRow("enter") << int(Qt::Key_Return) << 1;
-        QTest::newRow("letter") << int(Qt::Key_A) << 0;
+        for (const bool graphic : {true, false}) {
+            const char *kind = graphic ? "graphical" : "standard";
+            QTest::addRow("%s, space", kind) << graphic << int(Qt::Key_Space) << 0 << 1;
+            QTest::addRow("%s, Return", kind) << graphic << int(Qt::Key_Return) << 0 << 1;
+            QTest::addRow("%s, keypad Enter", kind)
+                << graphic << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1;
+            QTest::addRow("%s, letter", kind) << graphic << int(Qt::Key_A) << 0 << 0;
+        }
     }
 
     void keysPressTheFocusedButton()
     {
+        QFETCH(bool, graphic);
         QFETCH(int, key);
+        QFETCH(int, modifiers);
         QFETCH(int, clicks);
-        ClickProbe probe;
+        ClickProbe probe(graphic);
         QVERIFY(QTest::qWaitForWindowExposed(&probe.host));
-        platform::GraphicButton *button = probe.button;
-        const int &clicked = probe.clicks;
-        button->setFocus();
-        QTest::keyClick(button, Qt::Key(key));
-        QCOMPARE(clicked, clicks);
+        probe.button->setFocus();
+        QTest::keyClick(probe.button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(probe.clicks, clicks);
     }
 
     void twipsAtTheScreensDpi()
