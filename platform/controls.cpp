@@ -37,8 +37,12 @@ int topTwips(const QWidget *control)
 
 void onClick(QAbstractButton *button, std::function<void()> handler)
 {
-    QObject::connect(button, &QAbstractButton::clicked, button,
-                     [h = std::move(handler)] { guard(h); });
+    // Qt clicks a hidden button when asked to: a screen reader's press and
+    // click() both do. The classic desktop does not.
+    QObject::connect(button, &QAbstractButton::clicked, button, [button, h = std::move(handler)] {
+        if (button->isVisible() && button->isEnabled())
+            guard(h);
+    });
 }
 
 QAction *addMenuItem(QMenu *menu, const QString &name, const QString &caption,

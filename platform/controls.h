@@ -29,7 +29,10 @@ void moveTwips(QWidget *control, int left, int top);
 int leftTwips(const QWidget *control);
 int topTwips(const QWidget *control);
 
-// Runs handler through the guard at every click.
+// Runs handler through the guard at every click of the button while it can
+// be clicked: shown, with its window and every parent, and enabled. A hidden
+// or disabled button takes no click from any route, whether the mouse, a
+// key, a screen reader's press or a click() made in code.
 void onClick(QAbstractButton *button, std::function<void()> handler);
 
 // A menu item with a handler and an optional shortcut key.

@@ -1,11 +1,13 @@
 // Graphical buttons: pictures centred and cut to the button, the mask
 // colour's exact pixels showing the back colour, the pressed picture while
-// held; the keys that press a button, graphical or standard;
+// held; the keys and routes that press a button, graphical or standard;
 // labels and the oval as drawn.
 
 #include "controls.h"
 #include "units.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QPainter>
 #include <QtTest>
 
@@ -153,6 +155,63 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&probe.host));
         probe.button->setFocus();
         QTest::keyClick(probe.button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(probe.clicks, clicks);
+    }
+
+    // A hidden or disabled button runs no handler, whichever way it is
+    // pressed; a shown, enabled one runs it once.
+    void onlyAClickableButtonClicks_data()
+    {
+        QTest::addColumn<bool>("graphic");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<int>("clicks");
+        const char *states[] = {"shown", "hidden", "on a hidden panel", "disabled",
+                                "on a disabled panel"};
+        const char *routes[] = {"screen reader's press", "click()", "animateClick()",
+                                "access key"};
+        for (const bool graphic : {true, false}) {
+            for (const char *state : states) {
+                for (const char *route : routes) {
+                    QTest::addRow("%s, %s, %s", graphic ? "graphical" : "standard", state, route)
+                        << graphic << QString::fromLatin1(state) << QString::fromLatin1(route)
+                        << (qstrcmp(state, "shown") == 0 ? 1 : 0);
+                }
+            }
+        }
+    }
+
+    void onlyAClickableButtonClicks()
+    {
+        QFETCH(bool, graphic);
+        QFETCH(QString, state);
+        QFETCH(QString, route);
+        QFETCH(int, clicks);
+        ClickProbe probe(graphic);
+        QVERIFY(QTest::qWaitForWindowActive(&probe.host));
+        QPushButton *button = probe.button;
+        if (state == QLatin1String("hidden"))
+            button->hide();
+        else if (state == QLatin1String("on a hidden panel"))
+            probe.panel->hide();
+        else if (state == QLatin1String("disabled"))
+            button->setEnabled(false);
+        else if (state == QLatin1String("on a disabled panel"))
+            probe.panel->setEnabled(false);
+
+        if (route == QLatin1String("screen reader's press")) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(iface && iface->actionInterface());
+            iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        } else if (route == QLatin1String("click()")) {
+            button->click();
+        } else if (route == QLatin1String("animateClick()")) {
+            button->animateClick();
+        } else {
+            QTest::keyClick(&probe.host, Qt::Key_P, Qt::AltModifier);
+        }
+        // A press shown on the button ends with its click.
+        QTRY_VERIFY(!button->isDown());
         QCOMPARE(probe.clicks, clicks);
     }
 
