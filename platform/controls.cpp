@@ -340,8 +340,9 @@ Timer::Timer(Form *owner, const QString &name, int intervalMs, bool enabled,
 {
     setObjectName(name);
     timer_.setInterval(intervalMs);
-    if (intervalMs < 20)
-        timer_.setTimerType(Qt::PreciseTimer);
+    // A coarse timer may fire up to 5 % early; a form's timer never ticks
+    // before its interval is over.
+    timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &Timer::fire);
     owner_->addTimer(this);
     formLoaded_ = owner_->isLoaded();
