@@ -33,6 +33,9 @@ SPLASH_TOWN = "Ольхоборск 2008г"
 QUESTION_FILE = "vopros"
 CLOSE_TITLE = "Знамерия!"
 CLOSE_TEXT = "Вы точно хотите выйти!!"
+# The standard buttons of the Yes/No questions, in the program's language.
+YES = "Да"
+NO = "Нет"
 
 TOOLS = ["Xvfb", "openbox", "dbus-daemon", "xdotool", "xwininfo", "xprop"]
 
@@ -428,7 +431,7 @@ def main_x_window(desk, prog):
 
 def answer_close_question(desk, prog, wid, button):
     """Closes the main window through the window manager (Alt+F4) and answers
-    the closing question: "No" through its button, "Yes" with Enter, which
+    the closing question: "Нет" through its button, "Да" with Enter, which
     must be the default."""
     desk.activate(wid)
     desk.run(["xdotool", "key", "--clearmodifiers", "alt+F4"])
@@ -438,7 +441,7 @@ def answer_close_question(desk, prog, wid, button):
     texts = box.texts()
     if not any(t.strip() == CLOSE_TEXT for t in texts):
         raise Failure("the closing question does not read %r: %r" % (CLOSE_TEXT, texts))
-    if button == "Yes":
+    if button == YES:
         box_wid = poll_until(lambda: next((w for w, n, _ in x_windows(desk, prog.pid)
                                            if n == CLOSE_TITLE), None),
                              "the closing question's X window")
@@ -474,10 +477,10 @@ def scenario_start(desk, binary, fixture, tmp):
             "MAXIMIZED_VERT" in s and s, "the main window to be maximised", timeout=5)
         log("start: %s" % state.strip())
 
-        answer_close_question(desk, prog, wid, "No")
+        answer_close_question(desk, prog, wid, NO)
         wait_for(prog, lambda w: is_main(w) and not prog.showing(
             lambda b: b.name == CLOSE_TITLE), "the main window alone after No")
-        answer_close_question(desk, prog, wid, "Yes")
+        answer_close_question(desk, prog, wid, YES)
         status = prog.wait_exit()
         log("start: the program ended with status %d" % status)
         if status != 0:

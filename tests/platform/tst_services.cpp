@@ -1,8 +1,14 @@
-// The real services' own rules: the font list's names.
+// The real services' own rules: the font list's names, and Qt's texts in
+// the program's language.
 
+#include "language.h"
 #include "services.h"
 
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestServices : public QObject {
@@ -53,6 +59,44 @@ private slots:
             seen.insert(name);
         }
         QCOMPARE(fonts->name(fonts->count()), QString());
+    }
+
+    void standardButtonsSpeakRussian_data()
+    {
+        QTest::addColumn<bool>("translationThere");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("yes");
+        QTest::addColumn<QString>("no");
+        QTest::addColumn<QString>("ok");
+        // Qt's Russian translation keeps OK as it is.
+        QTest::newRow("Qt's translation, C locale")
+            << true << "C" << "&Да" << "&Нет" << "OK";
+        QTest::newRow("Qt's translation, English locale")
+            << true << "en_GB" << "&Да" << "&Нет" << "OK";
+        QTest::newRow("no translation file: Qt's own texts")
+            << false << "C" << "&Yes" << "&No" << "OK";
+    }
+
+    void standardButtonsSpeakRussian()
+    {
+        QFETCH(bool, translationThere);
+        QFETCH(QString, locale);
+        QFETCH(QString, yes);
+        QFETCH(QString, no);
+        QFETCH(QString, ok);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        QTemporaryDir empty;
+        QVERIFY(empty.isValid());
+        QCOMPARE(platform::installTranslations(translationThere ? QString() : empty.path()),
+                 translationThere);
+        QLocale::setDefault(before);
+
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok);
+        QCOMPARE(box.button(QMessageBox::Yes)->text(), yes);
+        QCOMPARE(box.button(QMessageBox::No)->text(), no);
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), ok);
     }
 };
 
