@@ -1,7 +1,6 @@
 // Graphical buttons: pictures centred and cut to the button, the mask
 // colour's exact pixels showing the back colour, the pressed picture while
-// held; the keys and routes that press a button, graphical or standard;
-// labels and the oval as drawn.
+// held; labels and the oval as drawn.
 
 #include "controls.h"
 #include "units.h"
