@@ -1,6 +1,7 @@
 // Leksikor: an English vocabulary quiz for school pupils.
 
 #include "frmsplash.h"
+#include "language.h"
 #include "registry.h"
 #include "services.h"
 #include "units.h"
@@ -18,6 +19,8 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/form1.ico")));
     platform::installFontSubstitutes();
+    // Qt's own texts, such as Yes and No in the message boxes, in Russian.
+    platform::installTranslations();
 
     // The machine's registry values, read once from the export file.
     const std::unique_ptr<platform::Registry> machineRegistry = platform::loadMachineRegistry();

@@ -22,12 +22,12 @@ namespace {
 
 // A push button that reports every movement of the mouse over it, held
 // buttons or not.
-class MouseMoveButton final : public QPushButton {
+class MouseMoveButton final : public PushButton {
 public:
     using Handler = std::function<void(std::int16_t, std::int16_t, int, int)>;
 
-    MouseMoveButton(const QString &caption, QWidget *parent, Handler onMove)
-        : QPushButton(caption, parent), onMove_(std::move(onMove))
+    MouseMoveButton(QWidget *parent, const QString &name, const QString &caption, Handler onMove)
+        : PushButton(parent, name, caption), onMove_(std::move(onMove))
     {
         setMouseTracking(true);
     }
@@ -35,7 +35,7 @@ public:
 protected:
     void mouseMoveEvent(QMouseEvent *event) override
     {
-        QPushButton::mouseMoveEvent(event);
+        PushButton::mouseMoveEvent(event);
         event->accept();
         std::int16_t button = 0;
         if (event->buttons() & Qt::LeftButton) button |= mouse::Left;
@@ -53,9 +53,8 @@ private:
     Handler onMove_;
 };
 
-QPushButton *makeButton(QPushButton *button, const QString &name)
+QPushButton *withFont(QPushButton *button)
 {
-    button->setObjectName(name);
     button->setFont(designFont(QStringLiteral("Times New Roman"), 12));
     return button;
 }
@@ -92,16 +91,15 @@ Form2::Form2() : Form(QStringLiteral("Form2"))
     Label1->setTransparent(true);
     placeTwips(Label1, 240, 240, 4215, 855);
 
-    Command1 = makeButton(new QPushButton(QStringLiteral("Да"), area), QStringLiteral("Command1"));
+    Command1 = withFont(new PushButton(area, QStringLiteral("Command1"), QStringLiteral("Да")));
     placeTwips(Command1, 360, 1680, 615, 375);
     onClick(Command1, [this] { Command1_Click(); });
 
     // Its click has no handler: "Нет" does nothing when pressed.
-    Command2 = makeButton(new MouseMoveButton(QStringLiteral("Нет"), area,
-                                              [this](std::int16_t b, std::int16_t s, int x, int y) {
-                                                  Command2_MouseMove(b, s, x, y);
-                                              }),
-                          QStringLiteral("Command2"));
+    Command2 = withFont(new MouseMoveButton(area, QStringLiteral("Command2"), QStringLiteral("Нет"),
+                                            [this](std::int16_t b, std::int16_t s, int x, int y) {
+                                                Command2_MouseMove(b, s, x, y);
+                                            }));
     placeTwips(Command2, 3120, 1680, 615, 375);
 
     setTabOrder(Command1, Command2);

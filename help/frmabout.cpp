@@ -50,15 +50,14 @@ frmAbout::frmAbout() : Form(QStringLiteral("frmAbout"))
     picIcon->setPicture(
         QPixmap::fromImage(resourceImage(QStringLiteral(":/assets/about_photo.jpg"))));
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), area);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK = new PushButton(area, QStringLiteral("cmdOK"), QStringLiteral("OK"));
     placeTwips(cmdOK, 4245, 2625, 1260, 345);
     // Drawn as the default button; Enter and Esc are handled by the window.
     cmdOK->setDefault(true);
     onClick(cmdOK, [this] { cmdOK_Click(); });
 
-    cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), area);
-    cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
+    cmdSysInfo = new PushButton(area, QStringLiteral("cmdSysInfo"),
+                                QStringLiteral("&System Info..."));
     placeTwips(cmdSysInfo, 4260, 3075, 1245, 345);
     onClick(cmdSysInfo, [this] { cmdSysInfo_Click(); });
 

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,8 +39,12 @@ int topTwips(const QWidget *control)
 
 void onClick(QAbstractButton *button, std::function<void()> handler)
 {
-    QObject::connect(button, &QAbstractButton::clicked, button,
-                     [h = std::move(handler)] { guard(h); });
+    // Qt clicks a hidden button when asked to: a screen reader's press and
+    // click() both do. The classic desktop does not.
+    QObject::connect(button, &QAbstractButton::clicked, button, [button, h = std::move(handler)] {
+        if (button->isVisible() && button->isEnabled())
+            guard(h);
+    });
 }
 
 QAction *addMenuItem(QMenu *menu, const QString &name, const QString &caption,
@@ -304,13 +309,32 @@ void Label::mouseReleaseEvent(QMouseEvent *event)
         emit clicked();
 }
 
-// ---- GraphicButton
+// ---- PushButton
 
-GraphicButton::GraphicButton(QWidget *parent, const QString &name) : QPushButton(parent)
+PushButton::PushButton(QWidget *parent, const QString &name, const QString &caption)
+    : QPushButton(caption, parent)
 {
     setObjectName(name);
-    // As on the classic desktop, Enter presses the button that has the focus.
-    setAutoDefault(true);
+}
+
+void PushButton::keyPressEvent(QKeyEvent *event)
+{
+    // Outside dialogs Qt gives Enter to a form's default button only. Its
+    // auto-default would give Enter to the focused button as well, but would
+    // also take the default look from the form's default button for good
+    // once the focus has been on another button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+// ---- GraphicButton
+
+GraphicButton::GraphicButton(QWidget *parent, const QString &name) : PushButton(parent, name)
+{
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -365,14 +389,14 @@ void GraphicButton::preparePictures()
 
 void GraphicButton::resizeEvent(QResizeEvent *event)
 {
-    QPushButton::resizeEvent(event);
+    PushButton::resizeEvent(event);
     preparePictures();
 }
 
 void GraphicButton::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
-        QPushButton::mousePressEvent(event);
+        PushButton::mousePressEvent(event);
     }
     event->accept();
 }
@@ -391,7 +415,7 @@ bool GraphicButton::event(QEvent *event)
             break;
         }
     }
-    return QPushButton::event(event);
+    return PushButton::event(event);
 }
 
 void GraphicButton::paintEvent(QPaintEvent *)
@@ -488,8 +512,9 @@ Timer::Timer(Form *owner, const QString &name, int intervalMs, bool enabled,
 {
     setObjectName(name);
     timer_.setInterval(intervalMs);
-    if (intervalMs < 20)
-        timer_.setTimerType(Qt::PreciseTimer);
+    // A coarse timer may fire up to 5 % early; a form's timer never ticks
+    // before its interval is over.
+    timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &Timer::fire);
     owner_->addTimer(this);
     formLoaded_ = owner_->isLoaded();

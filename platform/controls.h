@@ -30,7 +30,10 @@ void moveTwips(QWidget *control, int left, int top);
 int leftTwips(const QWidget *control);
 int topTwips(const QWidget *control);
 
-// Runs handler through the guard at every click.
+// Runs handler through the guard at every click of the button while it can
+// be clicked: shown, with its window and every parent, and enabled. A hidden
+// or disabled button takes no click from any route, whether the mouse, a
+// key, a screen reader's press or a click() made in code.
 void onClick(QAbstractButton *button, std::function<void()> handler);
 
 // A menu item with a handler and an optional shortcut key.
@@ -84,11 +87,23 @@ private:
     bool pressed_ = false;
 };
 
+// A standard push button, in the system's colours, as the classic desktop
+// has it: Enter and Return, the keypad's Enter too, press it while it has
+// the focus, as Space does. The graphical button is one as well.
+class PushButton : public QPushButton {
+    Q_OBJECT
+public:
+    PushButton(QWidget *parent, const QString &name, const QString &caption = QString());
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
 // A push button in the graphical style: back colour, a face picture and a
 // picture shown while it is held down, both with an optional mask colour
 // whose exact pixels are drawn transparent. Pictures larger than the button
 // are centred on it.
-class GraphicButton : public QPushButton {
+class GraphicButton : public PushButton {
     Q_OBJECT
 public:
     GraphicButton(QWidget *parent, const QString &name);

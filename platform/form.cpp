@@ -229,6 +229,10 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
     if (first ? widget != first : widget != this)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
+    // A key held with Alt or the Windows key types nothing, whatever text Qt
+    // gives it. AltGr, which types characters on some layouts, is neither.
+    if (key->modifiers() & (Qt::AltModifier | Qt::MetaModifier))
+        return false;
     const QString text = key->text();
     if (text.isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
         return false;

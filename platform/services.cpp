@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QThread>
 
 #include <cstdio>
@@ -89,7 +90,7 @@ private:
     // Fonts do not come and go during a run; ask the database once.
     const QStringList &families() const
     {
-        static const QStringList list = QFontDatabase::families();
+        static const QStringList list = plainFamilyNames(QFontDatabase::families());
         return list;
     }
 };
@@ -150,6 +151,23 @@ Services makeReal()
 }
 
 }  // namespace
+
+QStringList plainFamilyNames(const QStringList &qtFamilies)
+{
+    QStringList names;
+    QSet<QString> seen;
+    for (const QString &family : qtFamilies) {
+        QString name = family;
+        const qsizetype foundry = name.lastIndexOf(QStringLiteral(" ["));
+        if (foundry > 0 && name.endsWith(QLatin1Char(']')))
+            name.truncate(foundry);
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            names.append(name);
+        }
+    }
+    return names;
+}
 
 Services realServices()
 {

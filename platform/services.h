@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -43,6 +44,11 @@ public:
     virtual int count() const = 0;
     virtual QString name(int index) const = 0;
 };
+
+// The font list's names from Qt's list of families: each family once, by its
+// own name, in Qt's order. Qt names a family that several foundries supply
+// once for each, as "Family [Foundry]".
+QStringList plainFamilyNames(const QStringList &qtFamilies);
 
 class Sleeper {
 public:

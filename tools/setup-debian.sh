@@ -10,6 +10,8 @@ fi
 packages=(
     # build
     build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev
+    # Qt's own Russian texts (the standard buttons of message boxes)
+    qt6-translations-l10n
     # the sanitizer build and the fuzzers
     clang libclang-rt-14-dev
     # fonts that stand in for the ones the windows name, all with Cyrillic

@@ -33,6 +33,14 @@ SPLASH_TOWN = "Ольхоборск 2008г"
 QUESTION_FILE = "vopros"
 CLOSE_TITLE = "Знамерия!"
 CLOSE_TEXT = "Вы точно хотите выйти!!"
+EXIT_TITLE = "Игра Тест!"
+# The standard buttons of the Yes/No questions, in the program's language.
+YES = "Да"
+NO = "Нет"
+HINT_LAST = "тест"
+NEXT_CAPTION = "Следующий вопрос"
+REST_QUESTION = "Довольны вы своей зарплатой"
+REST_ANSWER = "Не может быть"
 
 TOOLS = ["Xvfb", "openbox", "dbus-daemon", "xdotool", "xwininfo", "xprop"]
 
@@ -428,7 +436,7 @@ def main_x_window(desk, prog):
 
 def answer_close_question(desk, prog, wid, button):
     """Closes the main window through the window manager (Alt+F4) and answers
-    the closing question: "No" through its button, "Yes" with Enter, which
+    the closing question: "Нет" through its button, "Да" with Enter, which
     must be the default."""
     desk.activate(wid)
     desk.run(["xdotool", "key", "--clearmodifiers", "alt+F4"])
@@ -438,7 +446,7 @@ def answer_close_question(desk, prog, wid, button):
     texts = box.texts()
     if not any(t.strip() == CLOSE_TEXT for t in texts):
         raise Failure("the closing question does not read %r: %r" % (CLOSE_TEXT, texts))
-    if button == "Yes":
+    if button == YES:
         box_wid = poll_until(lambda: next((w for w, n, _ in x_windows(desk, prog.pid)
                                            if n == CLOSE_TITLE), None),
                              "the closing question's X window")
@@ -474,10 +482,10 @@ def scenario_start(desk, binary, fixture, tmp):
             "MAXIMIZED_VERT" in s and s, "the main window to be maximised", timeout=5)
         log("start: %s" % state.strip())
 
-        answer_close_question(desk, prog, wid, "No")
+        answer_close_question(desk, prog, wid, NO)
         wait_for(prog, lambda w: is_main(w) and not prog.showing(
             lambda b: b.name == CLOSE_TITLE), "the main window alone after No")
-        answer_close_question(desk, prog, wid, "Yes")
+        answer_close_question(desk, prog, wid, YES)
         status = prog.wait_exit()
         log("start: the program ended with status %d" % status)
         if status != 0:
@@ -635,11 +643,159 @@ def scenario_held_pipe(desk, binary, fixture, tmp):
         os.close(writer)
 
 
+def is_showing(acc):
+    import pyatspi
+    try:
+        return acc.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return False
+
+
+def start_to_main(desk, binary, fixture, tmp, name):
+    """The program started on the fixture, its main window up; returns the
+    program and the main window's X window."""
+    cwd = os.path.join(tmp, name)
+    os.mkdir(cwd)
+    shutil.copy(fixture, os.path.join(cwd, QUESTION_FILE))
+    prog = Program(desk, binary, cwd, name)
+    try:
+        wait_for(prog, is_main, "the main window \"%s\"" % MAIN_CAPTION)
+        wid = poll_until(lambda: main_x_window(desk, prog), "the main window's X window")
+    except Failure:
+        print(prog.report(), flush=True)
+        prog.stop()
+        raise
+    return prog, wid
+
+
+def question_buttons(desk, prog, main_wid, keys, title):
+    """Raises a Yes/No question of the main window with keys and returns the
+    names of its push buttons, the box left open."""
+    desk.activate(main_wid)
+    desk.run(["xdotool", "key", "--clearmodifiers", keys])
+    box = wait_for(prog, lambda w: w.name == title, "the question \"%s\"" % title)
+    return sorted(n.name for n in box.walk() if n.role == "push button")
+
+
+def scenario_question_language(desk, binary, fixture, tmp):
+    """The closing question and the exit question offer "Да" and "Нет";
+    "Нет" keeps the program running."""
+    prog, wid = start_to_main(desk, binary, fixture, tmp, "language")
+    try:
+        hint = "the hint animation's last step \"%s\"" % HINT_LAST
+        wait_for(prog, lambda w: is_main(w) and HINT_LAST in w.texts(), hint)
+        for keys, title in (("alt+F4", CLOSE_TITLE), ("F3", EXIT_TITLE)):
+            names = question_buttons(desk, prog, wid, keys, title)
+            log("language: %s offers %r" % (title, names))
+            if names != sorted([YES, NO]):
+                raise Failure("the question \"%s\" offers %r, not %r and %r"
+                              % (title, names, YES, NO))
+            no = poll_until(lambda: find_accessible(
+                prog.pid, lambda a: a.getRoleName() == "push button" and a.name == NO),
+                "the %s button of \"%s\"" % (NO, title))
+            press(no)
+            wait_for(prog, lambda w: is_main(w) and not prog.showing(
+                lambda b: b.name == title), "the main window alone after %s" % NO)
+        if prog.exited():
+            raise Failure("the program ended after %s" % NO)
+    except Failure:
+        print(prog.report(), flush=True)
+        raise
+    finally:
+        prog.stop()
+
+
+def scenario_hidden_press(desk, binary, fixture, tmp):
+    """Between games the answer buttons are hidden: a screen reader's press
+    on each of them changes nothing on the window."""
+    prog, wid = start_to_main(desk, binary, fixture, tmp, "hidden")
+    try:
+        hint = "the hint animation's last step \"%s\"" % HINT_LAST
+        main = wait_for(prog, lambda w: is_main(w) and HINT_LAST in w.texts(), hint)
+        hidden = [n.name for n in main.walk() if n.role == "push button" and not n.showing
+                  and n.name and n.name != NEXT_CAPTION]
+        if len(hidden) != 4:
+            raise Failure("expected the 4 hidden answer buttons, found %r" % hidden)
+        labels_before = sorted(n.name for n in main.walk() if n.role == "label" and n.showing
+                               and n.name and ":" not in n.name)
+        for name in hidden:
+            acc = poll_until(lambda: find_accessible(
+                prog.pid, lambda a: a.getRoleName() == "push button" and a.name == name
+                and not is_showing(a)), "the hidden answer button %r" % name)
+            press(acc)
+            log("hidden: pressed the hidden answer button %r" % name)
+        # A press is a click a moment later; give it ten times that moment.
+        time.sleep(1.0)
+        main = wait_for(prog, is_main, "the main window after the presses")
+        labels_after = sorted(n.name for n in main.walk() if n.role == "label" and n.showing
+                              and n.name and ":" not in n.name)
+        shown_buttons = [n.name for n in main.walk() if n.role == "push button" and n.showing]
+        log("hidden: labels %r, buttons showing %r" % (labels_after, shown_buttons))
+        if labels_after != labels_before:
+            raise Failure("the labels changed from %r to %r" % (labels_before, labels_after))
+        if shown_buttons:
+            raise Failure("buttons showing after the presses: %r" % shown_buttons)
+    except Failure:
+        print(prog.report(), flush=True)
+        raise
+    finally:
+        prog.stop()
+
+
+def scenario_alt_key_on_splash(desk, binary, fixture, tmp):
+    """Alt or the Windows key with a letter types no character: the splash
+    stays and hands over to the main window."""
+    cwd = os.path.join(tmp, "altkey")
+    os.mkdir(cwd)
+    shutil.copy(fixture, os.path.join(cwd, QUESTION_FILE))
+    prog = Program(desk, binary, cwd, "altkey")
+    try:
+        wait_for(prog, is_splash, "the splash")
+        wins = poll_until(lambda: [w for w in x_windows(desk, prog.pid)
+                                   if w[1] != MAIN_CAPTION], "the splash's X window")
+        desk.activate(wins[0][0])
+        for keys in ("alt+a", "super+a"):
+            desk.run(["xdotool", "key", "--clearmodifiers", keys])
+            log("altkey: pressed %s on the splash" % keys)
+        wait_for(prog, is_main, "the main window after the hand-over")
+    except Failure:
+        print(prog.report(), flush=True)
+        raise
+    finally:
+        prog.stop()
+
+
+def scenario_enter_on_rest(desk, binary, fixture, tmp):
+    """On the rest window, Enter presses the focused "Да"."""
+    prog, wid = start_to_main(desk, binary, fixture, tmp, "rest")
+    try:
+        desk.activate(wid)
+        desk.run(["xdotool", "key", "--clearmodifiers", "F8"])
+        wait_for(prog, lambda w: w.name == APP_TITLE and REST_QUESTION in w.texts(),
+                 "the rest window")
+        rest = poll_until(lambda: next((w for w, n, _ in x_windows(desk, prog.pid)
+                                        if n == APP_TITLE), None), "the rest window's X window")
+        desk.activate(rest)
+        desk.run(["xdotool", "key", "--clearmodifiers", "Return"])
+        log("rest: pressed Enter")
+        wait_for(prog, lambda w: w.name == APP_TITLE and REST_ANSWER in w.texts(),
+                 "the answer \"%s\"" % REST_ANSWER, timeout=5)
+    except Failure:
+        print(prog.report(), flush=True)
+        raise
+    finally:
+        prog.stop()
+
+
 SCENARIOS = {
     "start": scenario_start,
     "missing-file": scenario_missing_file,
     "key-on-splash": scenario_key_on_splash,
     "held-pipe": scenario_held_pipe,
+    "question-language": scenario_question_language,
+    "hidden-press": scenario_hidden_press,
+    "alt-key-on-splash": scenario_alt_key_on_splash,
+    "enter-on-rest": scenario_enter_on_rest,
 }
 
 

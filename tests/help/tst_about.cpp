@@ -12,6 +12,8 @@
 #include "services.h"
 #include "units.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QPushButton>
 #include <QtTest>
 
@@ -165,6 +167,42 @@ private slots:
             QVERIFY(platform::Form::loadedForms().isEmpty());
             // It was the last window loaded.
             QCOMPARE(fakes->exit.statuses, QList<int>{0});
+        }
+        QVERIFY(fakes->errors.errors.isEmpty());
+    }
+
+    void screenReaderPresses_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("OK") << "cmdOK";
+        QTest::newRow("System Info") << "cmdSysInfo";
+        QTest::newRow("link") << "Label1";
+    }
+
+    // A screen reader presses the shown buttons as a click does; the link
+    // offers no press at all, so it opens only from the mouse.
+    void screenReaderPresses()
+    {
+        QFETCH(QString, control);
+        QVERIFY(open());
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(this->control(control));
+        QVERIFY(iface);
+        QAccessibleActionInterface *actions = iface->actionInterface();
+        const bool pressable =
+            actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction());
+        QCOMPARE(pressable, control != QLatin1String("Label1"));
+        if (!pressable) {
+            QVERIFY(fakes->programs.calls.isEmpty());
+            return;
+        }
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        if (control == QLatin1String("cmdOK")) {
+            QTRY_VERIFY(!frmAbout::existing());
+            QCOMPARE(fakes->exit.statuses, QList<int>{0});
+        } else {
+            QTRY_COMPARE(fakes->boxes.calls.size(), 1);
+            QCOMPARE(fakes->boxes.calls[0].text, kSysInfoMessage);
+            QVERIFY(frmAbout::existing() && frmAbout::existing()->isVisible());
         }
         QVERIFY(fakes->errors.errors.isEmpty());
     }

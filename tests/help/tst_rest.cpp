@@ -11,6 +11,8 @@
 #include "services.h"
 #include "units.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -216,45 +218,62 @@ private slots:
         QCOMPARE(no()->pos(), QPoint(twipsToPixels(900), twipsToPixels(600)));
     }
 
-    void yesAnswers_data()
+    // How "Да" and "Нет" are pressed: 0 is a mouse click, -1 a screen
+    // reader's press, anything else a key on the focused button.
+    static void addPressRows()
     {
-        QTest::addColumn<bool>("byKeyboard");
-        QTest::newRow("mouse") << false;
-        QTest::newRow("space bar") << true;
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("mouse") << 0 << 0;
+        QTest::newRow("screen reader's press") << -1 << 0;
+        QTest::newRow("space bar") << int(Qt::Key_Space) << 0;
+        QTest::newRow("Return") << int(Qt::Key_Return) << 0;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
     }
+
+    static void press(QPushButton *button, int key, int modifiers)
+    {
+        if (key == 0) {
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else if (key == -1) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(iface && iface->actionInterface());
+            iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QTRY_VERIFY(!button->isDown());
+        } else {
+            QCOMPARE(QApplication::focusWidget(), button);
+            QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        }
+    }
+
+    void yesAnswers_data() { addPressRows(); }
 
     void yesAnswers()
     {
-        QFETCH(bool, byKeyboard);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
         QVERIFY(open());
-        for (int press = 0; press < 2; ++press) {
-            if (byKeyboard)
-                QTest::keyClick(yes(), Qt::Key_Space);
-            else
-                QTest::mouseClick(yes(), Qt::LeftButton);
+        for (int round = 0; round < 2; ++round) {
+            press(yes(), key, modifiers);
             QCOMPARE(question()->Caption(), QStringLiteral("Не может быть"));
         }
         QCOMPARE(no()->pos(), designPlaceOfNo());
+        QVERIFY(Form2::existing() && Form2::existing()->isVisible());
     }
 
-    void noDoesNothingWhenPressed_data()
-    {
-        QTest::addColumn<bool>("byKeyboard");
-        QTest::newRow("Tab then space bar") << true;
-        QTest::newRow("mouse click without movement") << false;
-    }
+    void noDoesNothingWhenPressed_data() { addPressRows(); }
 
     void noDoesNothingWhenPressed()
     {
-        QFETCH(bool, byKeyboard);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
         QVERIFY(open());
-        if (byKeyboard) {
+        if (key > 0) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), no());
-            QTest::keyClick(no(), Qt::Key_Space);
-        } else {
-            QTest::mouseClick(no(), Qt::LeftButton);
         }
+        // No movement of the pointer goes with any of these.
+        press(no(), key, modifiers);
         QCOMPARE(question()->Caption(), kQuestion);
         QCOMPARE(no()->pos(), designPlaceOfNo());
         QCOMPARE(fakes->random.draws, 0);

@@ -5,6 +5,8 @@
 #include "controls.h"
 #include "units.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QPainter>
 #include <QtTest>
 
@@ -24,16 +26,25 @@ QImage faceWithMaskedCentre(QColor fill)
     return image;
 }
 
-// A shown button that counts its clicks.
+// A shown button, graphical or standard, on a panel of its own, that counts
+// the runs of its click handler.
 struct ClickProbe {
-    ClickProbe()
+    explicit ClickProbe(bool graphic = true)
     {
+        panel->setGeometry(0, 0, 200, 100);
+        if (graphic)
+            button = new platform::GraphicButton(panel, QStringLiteral("b"));
+        else
+            button = new platform::PushButton(panel, QStringLiteral("b"));
+        button->setText(QStringLiteral("&Press"));
         button->setGeometry(0, 0, 100, 60);
         platform::onClick(button, [this] { ++clicks; });
+        host.resize(200, 100);
         host.show();
     }
     QWidget host;
-    platform::GraphicButton *button = new platform::GraphicButton(&host, QStringLiteral("b"));
+    QWidget *panel = new QWidget(&host);
+    QPushButton *button = nullptr;
     int clicks = 0;
 };
 
@@ -160,7 +171,7 @@ private slots:
         QFETCH(int, clicks);
         ClickProbe probe;
         QVERIFY(QTest::qWaitForWindowExposed(&probe.host));
-        platform::GraphicButton *button = probe.button;
+        QPushButton *button = probe.button;
         const int &clicked = probe.clicks;
         QTest::mouseClick(button, Qt::MouseButton(mouseButton), {}, QPoint(50, 30));
         QCOMPARE(clicked, clicks);
@@ -168,24 +179,88 @@ private slots:
 
     void keysPressTheFocusedButton_data()
     {
+        QTest::addColumn<bool>("graphic");
         QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
         QTest::addColumn<int>("clicks");
-        QTest::newRow("space") << int(Qt::Key_Space) << 1;
-        QTest::newRow("enter") << int(Qt::Key_Return) << 1;
-        QTest::newRow("letter") << int(Qt::Key_A) << 0;
+        for (const bool graphic : {true, false}) {
+            const char *kind = graphic ? "graphical" : "standard";
+            QTest::addRow("%s, space", kind) << graphic << int(Qt::Key_Space) << 0 << 1;
+            QTest::addRow("%s, Return", kind) << graphic << int(Qt::Key_Return) << 0 << 1;
+            QTest::addRow("%s, keypad Enter", kind)
+                << graphic << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1;
+            QTest::addRow("%s, letter", kind) << graphic << int(Qt::Key_A) << 0 << 0;
+        }
     }
 
     void keysPressTheFocusedButton()
     {
+        QFETCH(bool, graphic);
         QFETCH(int, key);
+        QFETCH(int, modifiers);
         QFETCH(int, clicks);
-        ClickProbe probe;
+        ClickProbe probe(graphic);
         QVERIFY(QTest::qWaitForWindowExposed(&probe.host));
-        platform::GraphicButton *button = probe.button;
-        const int &clicked = probe.clicks;
-        button->setFocus();
-        QTest::keyClick(button, Qt::Key(key));
-        QCOMPARE(clicked, clicks);
+        probe.button->setFocus();
+        QTest::keyClick(probe.button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(probe.clicks, clicks);
+    }
+
+    // A hidden or disabled button runs no handler, whichever way it is
+    // pressed; a shown, enabled one runs it once.
+    void onlyAClickableButtonClicks_data()
+    {
+        QTest::addColumn<bool>("graphic");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<int>("clicks");
+        const char *states[] = {"shown", "hidden", "on a hidden panel", "disabled",
+                                "on a disabled panel"};
+        const char *routes[] = {"screen reader's press", "click()", "animateClick()",
+                                "access key"};
+        for (const bool graphic : {true, false}) {
+            for (const char *state : states) {
+                for (const char *route : routes) {
+                    QTest::addRow("%s, %s, %s", graphic ? "graphical" : "standard", state, route)
+                        << graphic << QString::fromLatin1(state) << QString::fromLatin1(route)
+                        << (qstrcmp(state, "shown") == 0 ? 1 : 0);
+                }
+            }
+        }
+    }
+
+    void onlyAClickableButtonClicks()
+    {
+        QFETCH(bool, graphic);
+        QFETCH(QString, state);
+        QFETCH(QString, route);
+        QFETCH(int, clicks);
+        ClickProbe probe(graphic);
+        QVERIFY(QTest::qWaitForWindowActive(&probe.host));
+        QPushButton *button = probe.button;
+        if (state == QLatin1String("hidden"))
+            button->hide();
+        else if (state == QLatin1String("on a hidden panel"))
+            probe.panel->hide();
+        else if (state == QLatin1String("disabled"))
+            button->setEnabled(false);
+        else if (state == QLatin1String("on a disabled panel"))
+            probe.panel->setEnabled(false);
+
+        if (route == QLatin1String("screen reader's press")) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(iface && iface->actionInterface());
+            iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        } else if (route == QLatin1String("click()")) {
+            button->click();
+        } else if (route == QLatin1String("animateClick()")) {
+            button->animateClick();
+        } else {
+            QTest::keyClick(&probe.host, Qt::Key_P, Qt::AltModifier);
+        }
+        // A press shown on the button ends with its click.
+        QTRY_VERIFY(!button->isDown());
+        QCOMPARE(probe.clicks, clicks);
     }
 
     void twipsAtTheScreensDpi()

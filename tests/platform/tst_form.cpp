@@ -186,19 +186,29 @@ private slots:
     void keyPreview_data()
     {
         QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("raised");
-        QTest::newRow("letter") << int(Qt::Key_A) << "a" << true;
-        QTest::newRow("space") << int(Qt::Key_Space) << " " << true;
-        QTest::newRow("digit") << int(Qt::Key_5) << "5" << true;
-        QTest::newRow("arrow") << int(Qt::Key_Left) << "" << false;
-        QTest::newRow("function key") << int(Qt::Key_F5) << "" << false;
-        QTest::newRow("shift alone") << int(Qt::Key_Shift) << "" << false;
+        QTest::newRow("letter") << int(Qt::Key_A) << 0 << "a" << true;
+        QTest::newRow("space") << int(Qt::Key_Space) << 0 << " " << true;
+        QTest::newRow("digit") << int(Qt::Key_5) << 0 << "5" << true;
+        QTest::newRow("Shift+letter") << int(Qt::Key_A) << int(Qt::ShiftModifier) << "A" << true;
+        QTest::newRow("Ctrl+A, character 1")
+            << int(Qt::Key_A) << int(Qt::ControlModifier) << "\x01" << true;
+        QTest::newRow("AltGr+Q, @")
+            << int(Qt::Key_At) << int(Qt::GroupSwitchModifier) << "@" << true;
+        QTest::newRow("Alt+letter") << int(Qt::Key_A) << int(Qt::AltModifier) << "a" << false;
+        QTest::newRow("Windows key+letter")
+            << int(Qt::Key_A) << int(Qt::MetaModifier) << "a" << false;
+        QTest::newRow("arrow") << int(Qt::Key_Left) << 0 << "" << false;
+        QTest::newRow("function key") << int(Qt::Key_F5) << 0 << "" << false;
+        QTest::newRow("shift alone") << int(Qt::Key_Shift) << 0 << "" << false;
     }
 
     void keyPreview()
     {
         QFETCH(int, key);
+        QFETCH(int, modifiers);
         QFETCH(QString, text);
         QFETCH(bool, raised);
         ProbeForm &f = ProbeForm::instance();
@@ -206,7 +216,7 @@ private slots:
         f.Show();
         f.button->setFocus();
         QApplication::setActiveWindow(&f);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
         QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &f, &press);
         QCOMPARE(f.keys.size(), raised ? 1 : 0);
         if (raised)

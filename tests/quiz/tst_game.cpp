@@ -1,9 +1,12 @@
 // Games played through the real widgets: a full game of 25 right answers,
-// games lost by a wrong click, how the right-answer field is judged, and a
-// file that runs out of questions below the maximum.
+// games lost by a wrong click, how the right-answer field is judged, a file
+// that runs out of questions below the maximum, and the hidden buttons
+// between games.
 
 #include "quizsupport.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QSet>
 
 using namespace quiztest;
@@ -309,6 +312,74 @@ private slots:
         QCOMPARE(Module1::Score, std::int16_t(outcome == "right" ? 5 : 0));
         QCOMPARE(f.Label2->Caption(), outcome == "right" ? QStringLiteral("Молодец правильно!")
                                                          : QStringLiteral("Начни снова"));
+    }
+
+    void hiddenButtonsTakeNoPress_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<int>("button");  // 1 to 4: an answer button; 0: the next button
+        QTest::addColumn<bool>("screenReader");
+        for (const bool screenReader : {true, false}) {
+            const char *route = screenReader ? "screen reader's press" : "click()";
+            for (int b = 1; b <= 4; ++b)
+                QTest::addRow("answer button %d after the load, %s", b, route)
+                    << "loaded" << b << screenReader;
+            // Button 1 is the right answer to the question of the lost game.
+            QTest::addRow("answer button 1 after a lost game, %s", route)
+                << "lost" << 1 << screenReader;
+            QTest::addRow("enabled next button after a lost game, %s", route)
+                << "lost" << 0 << screenReader;
+        }
+    }
+
+    // Between games the answer buttons and the next button are hidden, and
+    // no way of pressing them runs a handler.
+    void hiddenButtonsTakeNoPress()
+    {
+        QFETCH(QString, when);
+        QFETCH(int, button);
+        QFETCH(bool, screenReader);
+        // Behind the hidden buttons after the load: record 5, right answer 2.
+        Form1 &f = bench->showForm(5);
+        stopHint(f);
+        if (when == QLatin1String("lost")) {
+            bench->scriptDraws({4});
+            startGame(f);
+            click(f.Command1(rightButton(4)));
+            click(f.Command1(wrongButton(4)));
+            QVERIFY(f.Command2->isEnabled());
+        }
+        platform::GraphicButton *target =
+            button == 0 ? f.Command2 : f.Command1(static_cast<std::int16_t>(button));
+        QVERIFY(!target->isVisible());
+        const QString status = f.Label2->Caption();
+        const QString greeting = f.Label7->Caption();
+        const QString score = f.Label4->Caption();
+        const QString question = f.Label1->Caption();
+        const bool gameOver = f.Command3->isVisible();
+        const std::int16_t points = Module1::Score;
+        // A draw for the next button, were it to ask for a question.
+        bench->scriptDraws({7});
+
+        if (screenReader) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(target);
+            QVERIFY(iface && iface->actionInterface());
+            iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        } else {
+            target->click();
+        }
+        QTRY_VERIFY(!target->isDown());
+
+        QCOMPARE(f.Label2->Caption(), status);
+        QCOMPARE(f.Label7->Caption(), greeting);
+        QCOMPARE(f.Label4->Caption(), score);
+        QCOMPARE(f.Label1->Caption(), question);
+        QCOMPARE(f.Command3->isVisible(), gameOver);
+        QCOMPARE(Module1::Score, points);
+        QVERIFY(f.mnuTest->isEnabled());
+        QCOMPARE(fakes().random.numbers.size(), 1);
+        QVERIFY(fakes().boxes.calls.isEmpty());
+        QVERIFY(fakes().errors.errors.isEmpty());
     }
 
     void fileRunningOutOfQuestionsEndsTheGame()

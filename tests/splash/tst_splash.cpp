@@ -296,6 +296,14 @@ private slots:
         QTest::newRow("letter key") << "key a" << true;
         QTest::newRow("space bar") << "key space" << true;
         QTest::newRow("digit key") << "key 7" << true;
+        QTest::newRow("Ctrl+letter: a control character") << "key ctrl+a" << true;
+        QTest::newRow("AltGr+letter typing a character") << "key altgr+q" << true;
+        QTest::newRow("Alt+letter") << "key alt+a" << false;
+        QTest::newRow("Alt+Shift+letter") << "key alt+shift+a" << false;
+        QTest::newRow("Ctrl+Alt+letter") << "key ctrl+alt+a" << false;
+        QTest::newRow("Alt+digit") << "key alt+7" << false;
+        QTest::newRow("Windows key+letter") << "key meta+a" << false;
+        QTest::newRow("Alt alone") << "key alt" << false;
         QTest::newRow("left click on the frame") << "frame left" << true;
         QTest::newRow("right click on the frame") << "frame right" << true;
         QTest::newRow("arrow key") << "key left" << false;
@@ -322,11 +330,35 @@ private slots:
 
         const QStringList parts = what.split(QLatin1Char(' '));
         if (parts[0] == QLatin1String("key")) {
-            static const QHash<QString, Qt::Key> keys{
-                {QStringLiteral("a"), Qt::Key_A},       {QStringLiteral("space"), Qt::Key_Space},
-                {QStringLiteral("7"), Qt::Key_7},       {QStringLiteral("left"), Qt::Key_Left},
-                {QStringLiteral("f5"), Qt::Key_F5},     {QStringLiteral("shift"), Qt::Key_Shift}};
-            QTest::keyClick(QApplication::focusWidget(), keys.value(parts[1]));
+            // The key, its modifiers and the text that X11 gives it.
+            struct Typed {
+                Qt::Key key;
+                Qt::KeyboardModifiers modifiers;
+                QString text;
+            };
+            static const QHash<QString, Typed> keys{
+                {QStringLiteral("a"), {Qt::Key_A, {}, QStringLiteral("a")}},
+                {QStringLiteral("space"), {Qt::Key_Space, {}, QStringLiteral(" ")}},
+                {QStringLiteral("7"), {Qt::Key_7, {}, QStringLiteral("7")}},
+                {QStringLiteral("left"), {Qt::Key_Left, {}, QString()}},
+                {QStringLiteral("f5"), {Qt::Key_F5, {}, QString()}},
+                {QStringLiteral("shift"), {Qt::Key_Shift, {}, QString()}},
+                {QStringLiteral("ctrl+a"),
+                 {Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01")}},
+                {QStringLiteral("altgr+q"),
+                 {Qt::Key_At, Qt::GroupSwitchModifier, QStringLiteral("@")}},
+                {QStringLiteral("alt+a"), {Qt::Key_A, Qt::AltModifier, QStringLiteral("a")}},
+                {QStringLiteral("alt+shift+a"),
+                 {Qt::Key_A, Qt::AltModifier | Qt::ShiftModifier, QStringLiteral("A")}},
+                {QStringLiteral("ctrl+alt+a"),
+                 {Qt::Key_A, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("\x01")}},
+                {QStringLiteral("alt+7"), {Qt::Key_7, Qt::AltModifier, QStringLiteral("7")}},
+                {QStringLiteral("meta+a"), {Qt::Key_A, Qt::MetaModifier, QStringLiteral("a")}},
+                {QStringLiteral("alt"), {Qt::Key_Alt, Qt::AltModifier, QString()}}};
+            QVERIFY(keys.contains(parts[1]));
+            const Typed &typed = keys[parts[1]];
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), typed.key, typed.text,
+                                typed.modifiers);
         } else {
             const Qt::MouseButton button = parts[1] == QLatin1String("left")    ? Qt::LeftButton
                                            : parts[1] == QLatin1String("right") ? Qt::RightButton
