@@ -37,7 +37,7 @@ int topTwips(const QWidget *control)
 void onClick(QAbstractButton *button, std::function<void()> handler)
 {
     QObject::connect(button, &QAbstractButton::clicked, button,
-                     [h = std::move(handler)] { guard(h); });
+                     [button, h = std::move(handler)] { guard(button, h); });
 }
 
 QAction *addMenuItem(QMenu *menu, const QString &name, const QString &caption,
@@ -52,7 +52,8 @@ QAction *addMenuItem(QMenu *menu, const QString &name, const QString &caption,
         action->setShortcut(shortcut);
         action->setShortcutContext(Qt::WindowShortcut);
     }
-    QObject::connect(action, &QAction::triggered, action, [h = std::move(handler)] { guard(h); });
+    QObject::connect(action, &QAction::triggered, action,
+                     [action, h = std::move(handler)] { guard(action, h); });
     return action;
 }
 
@@ -339,7 +340,7 @@ void Timer::setEnabled(bool enabled)
 
 void Timer::fire()
 {
-    guard(onTimer_);
+    guard(this, onTimer_);
 }
 
 void Timer::formLoaded()

@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QWindow>
 
 namespace platform {
 namespace {
@@ -23,6 +25,13 @@ QList<Form *> &allForms()
 QList<Form *> &loadedList()
 {
     static QList<Form *> forms;
+    return forms;
+}
+
+// The forms whose handlers run now, innermost last.
+QList<QPointer<Form>> &handlerStack()
+{
+    static QList<QPointer<Form>> forms;
     return forms;
 }
 
@@ -105,12 +114,15 @@ void Form::Load()
     qApp->installEventFilter(this);
     for (Timer *t : timers_)
         t->formLoaded();
+    const HandlerScope scope(this);
     Form_Load();
 }
 
 void Form::Show()
 {
     Load();
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
@@ -131,7 +143,10 @@ bool Form::Unload()
         bool &flag;
         ~Reset() { flag = false; }
     } reset{unloading_};
-    Form_Unload(cancel);
+    {
+        const HandlerScope scope(this);
+        Form_Unload(cancel);
+    }
     if (cancel != 0)
         return false;
     finishUnload();
@@ -153,6 +168,49 @@ void Form::finishUnload()
     deleteLater();
     if (loadedList().isEmpty())
         services().exit->quit(0);
+}
+
+void Form::setWindowDesign(const WindowDesign &design)
+{
+    design_ = design;
+    // With CustomizeWindowHint Qt adds no buttons of its own: the window
+    // gets the hints set here and no others.
+    Qt::WindowFlags flags = design.showInTaskbar ? Qt::Window : Qt::Tool;
+    flags |= Qt::CustomizeWindowHint | (design.frame & ~Qt::WindowType_Mask);
+    if (design.minButton)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (design.maxButton)
+        flags |= Qt::WindowMaximizeButtonHint;
+    setWindowFlags(flags);
+}
+
+Form *Form::runningHandler()
+{
+    const QList<QPointer<Form>> &stack = handlerStack();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if (*it)
+            return *it;
+    }
+    return nullptr;
+}
+
+Form *Form::formOf(const QObject *object)
+{
+    for (const QObject *o = object; o; o = o->parent()) {
+        if (const Form *form = qobject_cast<const Form *>(o))
+            return const_cast<Form *>(form);
+    }
+    return nullptr;
+}
+
+Form::HandlerScope::HandlerScope(Form *form)
+{
+    handlerStack().append(form);
+}
+
+Form::HandlerScope::~HandlerScope()
+{
+    handlerStack().removeLast();
 }
 
 void Form::setClientSizeTwips(int width, int height)
@@ -196,10 +254,63 @@ void Form::destroyAll()
 
 void Form::dispatchMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos)
 {
-    guard([&] {
+    guard(this, [&] {
         Form_MouseDown(vbButton(button), vbShift(modifiers), pixelsToTwips(pos.x()),
                        pixelsToTwips(pos.y()));
     });
+}
+
+void Form::setVisible(bool visible)
+{
+    if (visible && !isVisible() && (windowState() & Qt::WindowMaximized) && !design_.maxButton)
+        lendMaximiseFunction();
+    QMainWindow::setVisible(visible);
+}
+
+// Some window managers (xfwm4) maximise only a window that offers the
+// maximise function when they take it on; others (metacity) maximise it
+// anyway. So a window that is maximised from the start but has no maximise
+// button offers the function while it is being mapped and withdraws it once
+// it is on the screen. The window manager keeps the window maximised, and
+// no maximise button stays where the window manager honours the hints.
+void Form::lendMaximiseFunction()
+{
+    create();
+    QWindow *window = windowHandle();
+    if (!window)
+        return;
+    window->installEventFilter(this);
+    window->setFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    maximiseLent_ = true;
+}
+
+void Form::withdrawMaximiseFunction()
+{
+    maximiseLent_ = false;
+    if (QWindow *window = windowHandle())
+        window->setFlags(windowFlags());
+}
+
+void Form::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized() || !refusesMinimise()
+        || restoreQueued_)
+        return;
+    // Minimised by the window manager against the design. Undone once the
+    // window system has finished minimising, so that the state settles.
+    restoreQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] { restoreFromMinimised(); }, Qt::QueuedConnection);
+}
+
+void Form::restoreFromMinimised()
+{
+    restoreQueued_ = false;
+    if (!isVisible() || !isMinimized())
+        return;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
 }
 
 void Form::closeEvent(QCloseEvent *event)
@@ -210,7 +321,7 @@ void Form::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    guard([&] {
+    guard(this, [&] {
         if (Unload())
             event->accept();
     });
@@ -218,6 +329,9 @@ void Form::closeEvent(QCloseEvent *event)
 
 bool Form::eventFilter(QObject *watched, QEvent *event)
 {
+    if (maximiseLent_ && event->type() == QEvent::Expose && watched == windowHandle()
+        && windowHandle()->isExposed())
+        withdrawMaximiseFunction();
     if (!keyPreview_ || !loaded_ || event->type() != QEvent::KeyPress)
         return false;
     auto *widget = qobject_cast<QWidget *>(watched);
@@ -236,7 +350,7 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
     if (code == 0 || code == 127)
         return false;
     std::int16_t keyAscii = static_cast<std::int16_t>(code > 0x7FFF ? 0x7FFF : code);
-    guard([&] { Form_KeyPress(keyAscii); });
+    guard(this, [&] { Form_KeyPress(keyAscii); });
     return keyAscii == 0;
 }
 

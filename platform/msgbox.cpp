@@ -1,12 +1,26 @@
 #include "msgbox.h"
 
 #include "appinfo.h"
+#include "form.h"
+
+#include <QApplication>
 
 namespace platform {
 
 MsgAnswer MsgBox(const QString &prompt, MsgStyle style, const QString &title)
 {
-    return services().messageBoxes->show(prompt, style, title.isEmpty() ? appTitle() : title);
+    return services().messageBoxes->show(prompt, style, title.isEmpty() ? appTitle() : title,
+                                         messageBoxOwner());
+}
+
+QWidget *messageBoxOwner()
+{
+    // Not simply the active window: a handler may run while another window
+    // is active (a timer, a button pressed through the accessibility bus).
+    Form *form = Form::runningHandler();
+    if (form && form->isVisible())
+        return form;
+    return QApplication::activeWindow();
 }
 
 QString displayText(const QString &text)

@@ -1,5 +1,6 @@
 #include "runtimeerror.h"
 
+#include "form.h"
 #include "services.h"
 
 #include <new>
@@ -33,6 +34,12 @@ void guard(const std::function<void()> &handler) noexcept
     } catch (...) {
         services().errors->report(RuntimeError(err::Internal, QStringLiteral("Internal error")));
     }
+}
+
+void guard(const QObject *context, const std::function<void()> &handler) noexcept
+{
+    const Form::HandlerScope scope(Form::formOf(context));
+    guard(handler);
 }
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QObject;
+
 #include <exception>
 #include <functional>
 #include <string>
@@ -52,5 +54,9 @@ QString reportText(const RuntimeError &e);
 // Runs one event handler. A run-time error (or any other exception) it throws
 // goes to the installed error handler instead of into the event loop.
 void guard(const std::function<void()> &handler) noexcept;
+// The same for a handler of an event of context (a form, a control, a menu
+// item or a timer): for its duration the form that context belongs to counts
+// as the form whose handler runs, and message boxes it raises belong to it.
+void guard(const QObject *context, const std::function<void()> &handler) noexcept;
 
 }  // namespace platform
