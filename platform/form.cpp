@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QWindow>
 
 namespace platform {
@@ -25,13 +24,6 @@ QList<Form *> &allForms()
 QList<Form *> &loadedList()
 {
     static QList<Form *> forms;
-    return forms;
-}
-
-// The forms whose handlers run now, innermost last.
-QList<QPointer<Form>> &handlerStack()
-{
-    static QList<QPointer<Form>> forms;
     return forms;
 }
 
@@ -182,35 +174,6 @@ void Form::setWindowDesign(const WindowDesign &design)
     if (design.maxButton)
         flags |= Qt::WindowMaximizeButtonHint;
     setWindowFlags(flags);
-}
-
-Form *Form::runningHandler()
-{
-    const QList<QPointer<Form>> &stack = handlerStack();
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-        if (*it)
-            return *it;
-    }
-    return nullptr;
-}
-
-Form *Form::formOf(const QObject *object)
-{
-    for (const QObject *o = object; o; o = o->parent()) {
-        if (const Form *form = qobject_cast<const Form *>(o))
-            return const_cast<Form *>(form);
-    }
-    return nullptr;
-}
-
-Form::HandlerScope::HandlerScope(Form *form)
-{
-    handlerStack().append(form);
-}
-
-Form::HandlerScope::~HandlerScope()
-{
-    handlerStack().removeLast();
 }
 
 void Form::setClientSizeTwips(int width, int height)

@@ -85,21 +85,6 @@ public:
     // minimised form back: such a form undoes a minimise at once.
     bool refusesMinimise() const { return !design_.showInTaskbar && !design_.minButton; }
 
-    // The form whose event handler runs now, the innermost one where
-    // handlers nest; nullptr outside handlers.
-    static Form *runningHandler();
-    // The form that an object belongs to: the object itself, or the first
-    // form among its parents.
-    static Form *formOf(const QObject *object);
-    // Marks a handler of form as running for the scope's life.
-    class HandlerScope {
-    public:
-        explicit HandlerScope(Form *form);
-        ~HandlerScope();
-        HandlerScope(const HandlerScope &) = delete;
-        HandlerScope &operator=(const HandlerScope &) = delete;
-    };
-
     // Forms loaded now, in order of loading.
     static QList<Form *> loadedForms();
     // For tests: deletes every form instance at once, without handlers.

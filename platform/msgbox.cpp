@@ -1,9 +1,10 @@
 #include "msgbox.h"
 
 #include "appinfo.h"
-#include "form.h"
+#include "runtimeerror.h"
 
 #include <QApplication>
+#include <QWidget>
 
 namespace platform {
 
@@ -17,7 +18,7 @@ QWidget *messageBoxOwner()
 {
     // Not simply the active window: a handler may run while another window
     // is active (a timer, a button pressed through the accessibility bus).
-    Form *form = Form::runningHandler();
+    QWidget *form = runningHandlerForm();
     if (form && form->isVisible())
         return form;
     return QApplication::activeWindow();

@@ -444,7 +444,7 @@ private slots:
             f.Unload();
         QTRY_COMPARE(fakes->boxes.calls.size(), 1);
         QCOMPARE(fakes->boxes.calls.first().owner, static_cast<QWidget *>(&f));
-        QVERIFY(!platform::Form::runningHandler());
+        QVERIFY(!platform::runningHandlerForm());
     }
 
     void messageBoxOfAHiddenFormGoesToTheActiveWindow()
