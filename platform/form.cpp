@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "activation.h"
 #include "controls.h"
 #include "runtimeerror.h"
 #include "services.h"
@@ -273,7 +274,8 @@ void Form::restoreFromMinimised()
         return;
     setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();
-    activateWindow();
+    // The window manager has passed the focus on meanwhile.
+    activateNow(this);
 }
 
 void Form::closeEvent(QCloseEvent *event)

@@ -1,5 +1,6 @@
 #include "services.h"
 
+#include "activation.h"
 #include "appinfo.h"
 #include "msgbox.h"
 #include "runtimeerror.h"
@@ -29,7 +30,7 @@ void giveKeysBack(QWidget *owner, QWidget *focused)
         return;
     if (focused && focused->window() == owner && focused->isVisible() && focused->isEnabled())
         focused->setFocus(Qt::ActiveWindowFocusReason);
-    owner->activateWindow();
+    activateNow(owner);
 }
 
 class RealMessageBoxes final : public MessageBoxes {

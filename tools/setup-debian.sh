@@ -9,7 +9,7 @@ fi
 
 packages=(
     # build
-    build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev
+    build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
     # the sanitizer build and the fuzzers
     clang libclang-rt-14-dev
     # fonts that stand in for the ones the windows name, all with Cyrillic
