@@ -46,7 +46,7 @@ protected:
         if (event->modifiers() & Qt::ControlModifier) shift |= shiftkey::Ctrl;
         if (event->modifiers() & Qt::AltModifier) shift |= shiftkey::Alt;
         const QPoint pos = event->position().toPoint();
-        guard([&] { onMove_(button, shift, pixelsToTwips(pos.x()), pixelsToTwips(pos.y())); });
+        guard(this, [&] { onMove_(button, shift, pixelsToTwips(pos.x()), pixelsToTwips(pos.y())); });
     }
 
 private:
@@ -63,9 +63,13 @@ QPushButton *withFont(QPushButton *button)
 
 Form2::Form2() : Form(QStringLiteral("Form2"))
 {
-    // Fixed single border: title bar, system menu and close button only.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // Fixed single border: title bar, system menu and close button only;
+    // in the task bar.
+    WindowDesign design;
+    design.frame = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    design.minButton = false;
+    design.maxButton = false;
+    setWindowDesign(design);
     setWindowTitle(QStringLiteral("Знамерия"));
     // No icon of its own: a blank one, so the program's icon does not show
     // in its place.

@@ -38,7 +38,12 @@ frmAbout::frmAbout() : Form(QStringLiteral("frmAbout"))
     // A fixed dialog frame with a title bar and nothing else: no system
     // menu, no close, minimise or maximise button. A tool window keeps it
     // off the task bar; it has no owner, so it lives on beside the others.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    WindowDesign design;
+    design.frame = Qt::WindowTitleHint;
+    design.minButton = false;
+    design.maxButton = false;
+    design.showInTaskbar = false;
+    setWindowDesign(design);
     setWindowTitle(appTitle());
     setWindowIcon(QIcon(QPixmap::fromImage(resourceImage(QStringLiteral(":/assets/about.ico")))));
     setPicture(QPixmap::fromImage(resourceImage(QStringLiteral(":/assets/button_pressed1.jpg"))));
@@ -65,7 +70,7 @@ frmAbout::frmAbout() : Form(QStringLiteral("frmAbout"))
                        0x80FF80, designFont(QStringLiteral("MS Sans Serif"), 12, false, false, true),
                        Qt::AlignHCenter);
     placeTwips(Label1, 1920, 1920, 3495, 495);
-    connect(Label1, &Label::clicked, this, [this] { guard([this] { Label1_Click(); }); });
+    connect(Label1, &Label::clicked, this, [this] { guard(this, [this] { Label1_Click(); }); });
 
     lblDescription = makeLabel(area, QStringLiteral("lblDescription"),
                                QStringLiteral("Учитель немецкого языка Дервинова Ливрана Кродиновна"),

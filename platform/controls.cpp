@@ -43,7 +43,7 @@ void onClick(QAbstractButton *button, std::function<void()> handler)
     // click() both do. The classic desktop does not.
     QObject::connect(button, &QAbstractButton::clicked, button, [button, h = std::move(handler)] {
         if (button->isVisible() && button->isEnabled())
-            guard(h);
+            guard(button, h);
     });
 }
 
@@ -59,7 +59,8 @@ QAction *addMenuItem(QMenu *menu, const QString &name, const QString &caption,
         action->setShortcut(shortcut);
         action->setShortcutContext(Qt::WindowShortcut);
     }
-    QObject::connect(action, &QAction::triggered, action, [h = std::move(handler)] { guard(h); });
+    QObject::connect(action, &QAction::triggered, action,
+                     [action, h = std::move(handler)] { guard(action, h); });
     return action;
 }
 
@@ -536,7 +537,7 @@ void Timer::setEnabled(bool enabled)
 
 void Timer::fire()
 {
-    guard(onTimer_);
+    guard(this, onTimer_);
 }
 
 void Timer::formLoaded()

@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "activation.h"
 #include "controls.h"
 #include "runtimeerror.h"
 #include "services.h"
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 namespace platform {
 namespace {
@@ -105,12 +107,15 @@ void Form::Load()
     qApp->installEventFilter(this);
     for (Timer *t : timers_)
         t->formLoaded();
+    const HandlerScope scope(this);
     Form_Load();
 }
 
 void Form::Show()
 {
     Load();
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
@@ -131,7 +136,10 @@ bool Form::Unload()
         bool &flag;
         ~Reset() { flag = false; }
     } reset{unloading_};
-    Form_Unload(cancel);
+    {
+        const HandlerScope scope(this);
+        Form_Unload(cancel);
+    }
     if (cancel != 0)
         return false;
     finishUnload();
@@ -153,6 +161,20 @@ void Form::finishUnload()
     deleteLater();
     if (loadedList().isEmpty())
         services().exit->quit(0);
+}
+
+void Form::setWindowDesign(const WindowDesign &design)
+{
+    design_ = design;
+    // With CustomizeWindowHint Qt adds no buttons of its own: the window
+    // gets the hints set here and no others.
+    Qt::WindowFlags flags = design.showInTaskbar ? Qt::Window : Qt::Tool;
+    flags |= Qt::CustomizeWindowHint | (design.frame & ~Qt::WindowType_Mask);
+    if (design.minButton)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (design.maxButton)
+        flags |= Qt::WindowMaximizeButtonHint;
+    setWindowFlags(flags);
 }
 
 void Form::setClientSizeTwips(int width, int height)
@@ -196,10 +218,64 @@ void Form::destroyAll()
 
 void Form::dispatchMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos)
 {
-    guard([&] {
+    guard(this, [&] {
         Form_MouseDown(vbButton(button), vbShift(modifiers), pixelsToTwips(pos.x()),
                        pixelsToTwips(pos.y()));
     });
+}
+
+void Form::setVisible(bool visible)
+{
+    if (visible && !isVisible() && (windowState() & Qt::WindowMaximized) && !design_.maxButton)
+        lendMaximiseFunction();
+    QMainWindow::setVisible(visible);
+}
+
+// Some window managers (xfwm4) maximise only a window that offers the
+// maximise function when they take it on; others (metacity) maximise it
+// anyway. So a window that is maximised from the start but has no maximise
+// button offers the function while it is being mapped and withdraws it once
+// it is on the screen. The window manager keeps the window maximised, and
+// no maximise button stays where the window manager honours the hints.
+void Form::lendMaximiseFunction()
+{
+    create();
+    QWindow *window = windowHandle();
+    if (!window)
+        return;
+    window->installEventFilter(this);
+    window->setFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    maximiseLent_ = true;
+}
+
+void Form::withdrawMaximiseFunction()
+{
+    maximiseLent_ = false;
+    if (QWindow *window = windowHandle())
+        window->setFlags(windowFlags());
+}
+
+void Form::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized() || !refusesMinimise()
+        || restoreQueued_)
+        return;
+    // Minimised by the window manager against the design. Undone once the
+    // window system has finished minimising, so that the state settles.
+    restoreQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] { restoreFromMinimised(); }, Qt::QueuedConnection);
+}
+
+void Form::restoreFromMinimised()
+{
+    restoreQueued_ = false;
+    if (!isVisible() || !isMinimized())
+        return;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    // The window manager has passed the focus on meanwhile.
+    activateNow(this);
 }
 
 void Form::closeEvent(QCloseEvent *event)
@@ -210,7 +286,7 @@ void Form::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    guard([&] {
+    guard(this, [&] {
         if (Unload())
             event->accept();
     });
@@ -218,6 +294,9 @@ void Form::closeEvent(QCloseEvent *event)
 
 bool Form::eventFilter(QObject *watched, QEvent *event)
 {
+    if (maximiseLent_ && event->type() == QEvent::Expose && watched == windowHandle()
+        && windowHandle()->isExposed())
+        withdrawMaximiseFunction();
     if (!keyPreview_ || !loaded_ || event->type() != QEvent::KeyPress)
         return false;
     auto *widget = qobject_cast<QWidget *>(watched);
@@ -240,7 +319,7 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
     if (code == 0 || code == 127)
         return false;
     std::int16_t keyAscii = static_cast<std::int16_t>(code > 0x7FFF ? 0x7FFF : code);
-    guard([&] { Form_KeyPress(keyAscii); });
+    guard(this, [&] { Form_KeyPress(keyAscii); });
     return keyAscii == 0;
 }
 

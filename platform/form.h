@@ -33,6 +33,21 @@ inline constexpr std::int16_t Ctrl = 2;
 inline constexpr std::int16_t Alt = 4;
 }  // namespace shiftkey
 
+// How a form was designed to stand in the window system. Kept apart from
+// Qt's window flags, which it sets, because the window manager need not
+// honour the flags: a window without a minimise button can still be
+// minimised under some of them, and the form has to know its design then.
+struct WindowDesign {
+    // The frame: title bar, system menu and close button, or no frame at
+    // all (FramelessWindowHint). Type and button hints do not belong here.
+    Qt::WindowFlags frame = Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint;
+    bool minButton = true;
+    bool maxButton = true;
+    // A window kept off the task bar is a tool window.
+    bool showInTaskbar = true;
+};
+
 class Form : public QMainWindow {
     Q_OBJECT
 public:
@@ -42,9 +57,12 @@ public:
     bool isLoaded() const { return loaded_; }
     // Loads the form if it is not loaded: timers start, then Form_Load runs.
     void Load();
-    // Loads if needed, then shows the form modeless.
+    // Loads if needed, then shows the form modeless; a minimised form comes
+    // back in its other state (maximised stays maximised). Either way it is
+    // raised and activated.
     void Show();
     void Hide();
+    void setVisible(bool visible) override;
     // Raises Form_Unload; returns true when the form has been unloaded.
     bool Unload();
 
@@ -59,6 +77,13 @@ public:
     // Key presses that type a character reach Form_KeyPress before the
     // focused control.
     void setKeyPreview(bool on) { keyPreview_ = on; }
+
+    // Sets the window flags from the design.
+    void setWindowDesign(const WindowDesign &design);
+    const WindowDesign &windowDesign() const { return design_; }
+    // Off the task bar and without a minimise button, nothing would bring a
+    // minimised form back: such a form undoes a minimise at once.
+    bool refusesMinimise() const { return !design_.showInTaskbar && !design_.minButton; }
 
     // Forms loaded now, in order of loading.
     static QList<Form *> loadedForms();
@@ -79,6 +104,7 @@ protected:
     }
     virtual void Form_KeyPress(std::int16_t &keyAscii) { (void)keyAscii; }
 
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -87,6 +113,9 @@ private:
     void addTimer(Timer *timer);
     void removeTimer(Timer *timer);
     void finishUnload();
+    void restoreFromMinimised();
+    void lendMaximiseFunction();
+    void withdrawMaximiseFunction();
 
     QWidget *client_ = nullptr;
     QPixmap picture_;
@@ -95,6 +124,9 @@ private:
     bool loaded_ = false;
     bool keyPreview_ = false;
     bool unloading_ = false;
+    bool maximiseLent_ = false;
+    bool restoreQueued_ = false;
+    WindowDesign design_;
 };
 
 // The one global instance of form class T, made on first use.

@@ -5,6 +5,9 @@
 
 #include <QString>
 
+class QObject;
+class QWidget;
+
 #include <exception>
 #include <functional>
 #include <string>
@@ -52,5 +55,28 @@ QString reportText(const RuntimeError &e);
 // Runs one event handler. A run-time error (or any other exception) it throws
 // goes to the installed error handler instead of into the event loop.
 void guard(const std::function<void()> &handler) noexcept;
+// The same for a handler of an event of context (a form, a control, a menu
+// item or a timer): for its duration the form that context belongs to counts
+// as the form whose handler runs, and message boxes it raises belong to it.
+void guard(const QObject *context, const std::function<void()> &handler) noexcept;
+
+// Marks a handler of the form that context belongs to as running, for the
+// scope's life.
+class HandlerScope {
+public:
+    explicit HandlerScope(const QObject *context);
+    ~HandlerScope();
+    HandlerScope(const HandlerScope &) = delete;
+    HandlerScope &operator=(const HandlerScope &) = delete;
+};
+
+// The form whose event handler runs now, the innermost one where handlers
+// nest; nullptr outside handlers.
+QWidget *runningHandlerForm();
+
+// The form an object belongs to: the object itself or the first form among
+// its parents (a menu item's menu leads to its menu bar's window); nullptr
+// when it belongs to none.
+QWidget *formOf(const QObject *object);
 
 }  // namespace platform

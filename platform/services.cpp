@@ -1,5 +1,6 @@
 #include "services.h"
 
+#include "activation.h"
 #include "appinfo.h"
 #include "msgbox.h"
 #include "runtimeerror.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QThread>
@@ -20,11 +22,35 @@
 namespace platform {
 namespace {
 
+// Window managers hand the focus on as they please when a dialog closes;
+// openbox, for one, passes over tool windows such as the about box and
+// gives it to the main window. The keys belong to the window that asked.
+void giveKeysBack(QWidget *owner, QWidget *focused)
+{
+    if (!owner || !owner->isVisible())
+        return;
+    if (focused && focused->window() == owner && focused->isVisible() && focused->isEnabled())
+        focused->setFocus(Qt::ActiveWindowFocusReason);
+    activateNow(owner);
+}
+
 class RealMessageBoxes final : public MessageBoxes {
 public:
-    MsgAnswer show(const QString &text, MsgStyle style, const QString &title) override
+    MsgAnswer show(const QString &text, MsgStyle style, const QString &title,
+                   QWidget *owner) override
     {
-        QMessageBox box(QApplication::activeWindow());
+        const QPointer<QWidget> keep(owner);
+        const QPointer<QWidget> focused(owner ? owner->focusWidget() : nullptr);
+        const MsgAnswer answer = ask(text, style, title, owner);
+        giveKeysBack(keep, focused);
+        return answer;
+    }
+
+private:
+    static MsgAnswer ask(const QString &text, MsgStyle style, const QString &title,
+                         QWidget *owner)
+    {
+        QMessageBox box(owner);
         box.setWindowTitle(title);
         box.setText(displayText(text));
         box.setTextFormat(Qt::PlainText);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace platform {
 
 class RuntimeError;
@@ -20,7 +22,10 @@ public:
     virtual ~MessageBoxes() = default;
     // title is never empty here: MsgBox() has already put the application
     // title in place of a missing one. In Yes/No boxes Yes is the default.
-    virtual MsgAnswer show(const QString &text, MsgStyle style, const QString &title) = 0;
+    // owner is the window the box belongs to (or nullptr): the box stays
+    // on top of it, and the keys go back to it when the box closes.
+    virtual MsgAnswer show(const QString &text, MsgStyle style, const QString &title,
+                           QWidget *owner) = 0;
 };
 
 class Clock {

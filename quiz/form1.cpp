@@ -105,9 +105,12 @@ protected:
 Form1::Form1() : Form(QStringLiteral("Form1"))
 {
     // Sizable, with the system menu and the close button but neither a
-    // minimise nor a maximise button.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    // minimise nor a maximise button; in the task bar.
+    WindowDesign design;
+    design.frame = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    design.minButton = false;
+    design.maxButton = false;
+    setWindowDesign(design);
     setWindowTitle(QStringLiteral("Лексикор"));
     setWindowIcon(QIcon(QPixmap::fromImage(assetImage("form1.ico"))));
     setBackColor(kBlack);

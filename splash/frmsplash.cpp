@@ -51,7 +51,12 @@ frmSplash::frmSplash() : platform::Form(QStringLiteral("frmSplash"))
     // keyboard focus, so typed keys reach it. Without a title bar the window
     // manager draws no frame either, so the window draws its dialog frame
     // itself, around the client area.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    platform::WindowDesign design;
+    design.frame = Qt::FramelessWindowHint;
+    design.minButton = false;
+    design.maxButton = false;
+    design.showInTaskbar = false;
+    setWindowDesign(design);
     setWindowTitle(QString());
     setBackColor(kBlack);
     setKeyPreview(true);
@@ -67,7 +72,7 @@ frmSplash::frmSplash() : platform::Form(QStringLiteral("frmSplash"))
     Frame1->setFocusPolicy(Qt::NoFocus);
     platform::placeTwips(Frame1, 120, 0, 7185, 4170);
     connect(Frame1, &platform::Frame::clicked, this,
-            [this] { platform::guard([this] { Frame1_Click(); }); });
+            [this] { platform::guard(this, [this] { Frame1_Click(); }); });
 
     Timer2 = new platform::Timer(this, QStringLiteral("Timer2"), 1, true,
                                  [this] { Timer2_Timer(); });

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """End-to-end checks of the real leksikor program.
 
-Starts a private X server (Xvfb), a window manager (openbox) and a private
-D-Bus session with the accessibility bus, then runs the program binary in a
-fresh temporary directory for each scenario and watches its windows through
-AT-SPI (pyatspi) and X (xdotool). Every wait is bounded; everything started
+Starts a private X server (Xvfb), a window manager (openbox, xfwm4 or
+metacity, chosen with --wm) and a private D-Bus session with the
+accessibility bus, then runs the program binary in a fresh temporary
+directory for each scenario and watches its windows through AT-SPI (pyatspi)
+and X (xdotool, xprop, xwininfo). Every wait is bounded; everything started
 here is killed in the end, whatever happens.
 
 Exit status: 0 when every scenario passed, 1 otherwise (a missing tool is a
@@ -41,8 +42,19 @@ HINT_LAST = "тест"
 NEXT_CAPTION = "Следующий вопрос"
 REST_QUESTION = "Довольны вы своей зарплатой"
 REST_ANSWER = "Не может быть"
+ABOUT_VERSION = "Version 1.0.1"
+SYSINFO_TEXT = "System Information Is Unavailable At This Time"
+MACHINE_REGISTRY = "/etc/leksikor/registry.reg"
 
-TOOLS = ["Xvfb", "openbox", "dbus-daemon", "xdotool", "xwininfo", "xprop"]
+TOOLS = ["Xvfb", "dbus-daemon", "xdotool", "xwininfo", "xprop"]
+
+# How each window manager is started on the private desktop: no session
+# manager, no compositing.
+WINDOW_MANAGERS = {
+    "openbox": ["openbox", "--sm-disable"],
+    "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
+    "metacity": ["metacity", "--sm-disable", "--no-composite"],
+}
 
 
 class Failure(Exception):
@@ -102,10 +114,11 @@ def read_line_from_fd(fd, timeout, what):
 
 
 class Desktop:
-    """Xvfb + openbox + a private D-Bus session bus."""
+    """Xvfb + a window manager + a private D-Bus session bus."""
 
-    def __init__(self, workdir):
+    def __init__(self, workdir, wm="openbox"):
         self.workdir = workdir
+        self.wm = wm
         self.procs = []
         self.env = None
         self.logs = {}
@@ -161,13 +174,13 @@ class Desktop:
         log("session bus at %s" % address)
 
         wm = subprocess.Popen(
-            ["openbox", "--sm-disable"], stdin=subprocess.DEVNULL,
-            stdout=self._log("openbox"), stderr=subprocess.STDOUT,
+            WINDOW_MANAGERS[self.wm], stdin=subprocess.DEVNULL,
+            stdout=self._log(self.wm), stderr=subprocess.STDOUT,
             start_new_session=True, env=env)
         self.procs.append(wm)
         self.env = env
-        poll_until(lambda: self._wm_ready(), "openbox to manage the screen")
-        log("openbox is running")
+        poll_until(lambda: self._wm_ready(), "%s to manage the screen" % self.wm)
+        log("%s is running" % self.wm)
 
     def _wm_ready(self):
         out = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
@@ -329,6 +342,132 @@ def x_windows(desk, pid):
     return wins
 
 
+# Bits of _MOTIF_WM_HINTS: flags, then functions and decorations.
+MWM_HINTS_FUNCTIONS = 1 << 0
+MWM_HINTS_DECORATIONS = 1 << 1
+MWM_FUNC_ALL = 1 << 0
+MWM_FUNC_MINIMIZE = 1 << 3
+MWM_FUNC_MAXIMIZE = 1 << 4
+MWM_DECOR_ALL = 1 << 0
+MWM_DECOR_MINIMIZE = 1 << 5
+MWM_DECOR_MAXIMIZE = 1 << 6
+
+
+def xprop_numbers(desk, args):
+    """The numbers of one property, as xprop prints them (decimal or hex),
+    or [] when it is not set."""
+    out = desk.run(["xprop"] + args, check=False)
+    # "NAME(TYPE) = 1, 2" for numbers, "NAME(WINDOW): window id # 0x1" for
+    # a window.
+    if "=" in out:
+        values = out.split("=", 1)[1]
+    elif "#" in out:
+        values = out.split("#", 1)[1]
+    else:
+        return []
+    values = values.replace(",", " ").split()
+    numbers = []
+    for v in values:
+        try:
+            numbers.append(int(v, 0))
+        except ValueError:
+            pass
+    return numbers
+
+
+def window_state(desk, wid):
+    """WM_STATE of a managed window: "Normal", "Iconic", or None."""
+    out = desk.run(["xprop", "-id", str(wid), "WM_STATE"], check=False)
+    for line in out.splitlines():
+        if "window state:" in line:
+            return line.split(":", 1)[1].strip()
+    return None
+
+
+def window_geometry(desk, wid):
+    """(x, y, width, height, viewable) of a window's client area on the
+    screen, from xwininfo."""
+    out = desk.run(["xwininfo", "-id", str(wid)], check=False)
+    fields = {}
+    for line in out.splitlines():
+        if ":" in line:
+            key, value = line.split(":", 1)
+            fields[key.strip()] = value.strip()
+    try:
+        return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
+                int(fields["Width"]), int(fields["Height"]),
+                fields.get("Map State") == "IsViewable")
+    except (KeyError, ValueError):
+        return None
+
+
+def work_area(desk):
+    """The screen's area that windows may fill: _NET_WORKAREA of the first
+    desktop, else the whole root window."""
+    area = xprop_numbers(desk, ["-root", "_NET_WORKAREA"])
+    if len(area) >= 4:
+        return tuple(area[:4])
+    root = window_geometry(desk, "root") or (0, 0, 0, 0, True)
+    return root[:4]
+
+
+def active_window(desk):
+    out = desk.run(["xdotool", "getactivewindow"], check=False).strip()
+    return int(out) if out.isdigit() else None
+
+
+def new_x_window(desk, prog, name, known, what):
+    """Waits for a visible X window of the program with this name that is
+    none of the known ones."""
+    return poll_until(lambda: next((int(w) for w, n, _ in x_windows(desk, prog.pid)
+                                    if n == name and int(w) not in known), None),
+                      what)
+
+
+def key(desk, keys, what):
+    desk.run(["xdotool", "key", "--clearmodifiers", keys])
+    log("pressed %s (%s)" % (keys, what))
+
+
+def check_main_window_maximised(desk, prog, wid):
+    """The main window is maximised to the screen's work area, as the window
+    manager says and as its frame shows, and it asks for neither a minimise
+    nor a maximise function or button (some window managers honour that)."""
+    seen = {}
+
+    def settled():
+        state = desk.run(["xprop", "-id", str(wid), "_NET_WM_STATE"], check=False)
+        geom = window_geometry(desk, wid)
+        extents = xprop_numbers(desk, ["-id", str(wid), "_NET_FRAME_EXTENTS"]) or [0, 0, 0, 0]
+        hints = xprop_numbers(desk, ["-id", str(wid), "_MOTIF_WM_HINTS"])
+        area = work_area(desk)
+        seen.update(state=state.strip(), geometry=geom, extents=extents, hints=hints, area=area)
+        if "MAXIMIZED_HORZ" not in state or "MAXIMIZED_VERT" not in state or not geom:
+            return None
+        left, right, top, bottom = extents[:4]
+        frame = (geom[0] - left, geom[1] - top, geom[2] + left + right, geom[3] + top + bottom)
+        seen["frame"] = frame
+        if frame != area:
+            return None
+        if len(hints) < 3 or not hints[0] & MWM_HINTS_FUNCTIONS:
+            return None
+        functions, decorations = hints[1], hints[2]
+        if functions & (MWM_FUNC_ALL | MWM_FUNC_MINIMIZE | MWM_FUNC_MAXIMIZE):
+            return None
+        if hints[0] & MWM_HINTS_DECORATIONS and decorations & (
+                MWM_DECOR_ALL | MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE):
+            return None
+        return frame
+
+    try:
+        poll_until(settled, "the main window to fill the work area", timeout=5)
+    except Failure as e:
+        raise Failure("%s under %s: %s" % (e, desk.wm, seen))
+    log("%s: main window maximised under %s: client %s, frame %s = work area, "
+        "Motif hints %s" % (prog.name, desk.wm, seen["geometry"][:4], seen["frame"],
+                            [hex(h) for h in seen["hints"]]))
+
+
 # ---------------------------------------------------------------- scenarios
 
 class Program:
@@ -477,10 +616,7 @@ def scenario_start(desk, binary, fixture, tmp):
             raise Failure("the splash is still showing beside the main window")
 
         wid = poll_until(lambda: main_x_window(desk, prog), "the main window's X window")
-        state = poll_until(lambda: "MAXIMIZED_HORZ" in (s := desk.run(
-            ["xprop", "-id", wid, "_NET_WM_STATE"], check=False)) and
-            "MAXIMIZED_VERT" in s and s, "the main window to be maximised", timeout=5)
-        log("start: %s" % state.strip())
+        check_main_window_maximised(desk, prog, wid)
 
         answer_close_question(desk, prog, wid, NO)
         wait_for(prog, lambda w: is_main(w) and not prog.showing(
@@ -787,6 +923,113 @@ def scenario_enter_on_rest(desk, binary, fixture, tmp):
         prog.stop()
 
 
+def open_help_window(desk, prog, main_wid, keys, text, known):
+    """Opens a help window from the main window with its function key;
+    returns its X window once it shows text."""
+    desk.activate(str(main_wid))
+    key(desk, keys, "in the main window")
+    wait_for(prog, lambda w: text in w.texts(), "the window with %r" % text)
+    return new_x_window(desk, prog, APP_TITLE, known, "the X window with %r" % text)
+
+
+def scenario_about_minimise(desk, binary, fixture, tmp):
+    """Minimised by the window manager, the about box (off the task bar, no
+    minimise button) comes back at once with the keys in it; the rest window
+    (in the task bar) stays minimised until "Отдых" shows it again."""
+    prog, wid = start_to_main(desk, binary, fixture, tmp, "minimise")
+    main_wid = int(wid)
+    try:
+        rest_wid = open_help_window(desk, prog, main_wid, "F8", REST_QUESTION, {main_wid})
+        about_wid = open_help_window(desk, prog, main_wid, "F6", ABOUT_VERSION,
+                                     {main_wid, rest_wid})
+        desk.run(["xdotool", "windowminimize", str(about_wid)])
+        desk.run(["xdotool", "windowminimize", str(rest_wid)])
+        log("minimise: asked the window manager to minimise the about box, then the rest window")
+        # The window manager takes requests in order: once the rest window
+        # is minimised, so was the about box.
+        poll_until(lambda: window_state(desk, rest_wid) == "Iconic",
+                   "the rest window to be minimised")
+
+        def about_back():
+            geom = window_geometry(desk, about_wid)
+            return (window_state(desk, about_wid) == "Normal" and geom and geom[4]
+                    and active_window(desk) == about_wid)
+        try:
+            poll_until(about_back, "the about box to come back, active")
+        except Failure as e:
+            raise Failure("%s (state %s, active window %s)" % (
+                e, window_state(desk, about_wid), active_window(desk)))
+        log("minimise: the about box is back and active")
+        key(desk, "Escape", "in the about box")
+        wait_for(prog, lambda w: is_main(w) and not prog.showing(
+            lambda a: ABOUT_VERSION in a.texts()), "the about box to close on Esc")
+
+        if window_state(desk, rest_wid) != "Iconic":
+            raise Failure("the rest window did not stay minimised: %s"
+                          % window_state(desk, rest_wid))
+        desk.activate(str(main_wid))
+        key(desk, "F8", "in the main window")
+
+        def rest_back():
+            geom = window_geometry(desk, rest_wid)
+            return (window_state(desk, rest_wid) == "Normal" and geom and geom[4]
+                    and active_window(desk) == rest_wid)
+        try:
+            poll_until(rest_back, "the rest window to come back, active")
+        except Failure as e:
+            raise Failure("%s (state %s, active window %s)" % (
+                e, window_state(desk, rest_wid), active_window(desk)))
+        log("minimise: \"Отдых\" brought the rest window back, active")
+    except Failure:
+        print(prog.report(), flush=True)
+        raise
+    finally:
+        prog.stop()
+
+
+def scenario_sysinfo_keys(desk, binary, fixture, tmp):
+    """"System Info" without a registered tool: the message stays on top of
+    the about box (transient for it); answered with Enter, it hands the keys
+    back to the about box, so that Esc closes the box."""
+    if os.path.exists(MACHINE_REGISTRY):
+        raise Failure("%s exists here; this scenario needs a machine without a "
+                      "registered system information tool" % MACHINE_REGISTRY)
+    prog, wid = start_to_main(desk, binary, fixture, tmp, "sysinfo")
+    main_wid = int(wid)
+    try:
+        about_wid = open_help_window(desk, prog, main_wid, "F6", ABOUT_VERSION, {main_wid})
+        desk.activate(str(about_wid))
+        key(desk, "alt+s", "in the about box")
+        wait_for(prog, lambda w: any(t.strip() == SYSINFO_TEXT for t in w.texts()),
+                 "the message %r" % SYSINFO_TEXT)
+        box_wid = new_x_window(desk, prog, APP_TITLE, {main_wid, about_wid},
+                               "the message's X window")
+        owner = xprop_numbers(desk, ["-id", str(box_wid), "WM_TRANSIENT_FOR"])
+        if owner[:1] != [about_wid]:
+            raise Failure("the message is transient for %s, not for the about box %s"
+                          % (owner, about_wid))
+        desk.activate(str(box_wid))
+        key(desk, "Return", "in the message")
+        poll_until(lambda: not (window_geometry(desk, box_wid) or (0, 0, 0, 0, False))[4],
+                   "the message to close")
+        try:
+            poll_until(lambda: active_window(desk) == about_wid,
+                       "the about box to be active again")
+        except Failure as e:
+            raise Failure("%s (active window %s, main window %s)"
+                          % (e, active_window(desk), main_wid))
+        key(desk, "Escape", "after the message")
+        wait_for(prog, lambda w: is_main(w) and not prog.showing(
+            lambda a: ABOUT_VERSION in a.texts()), "the about box to close on Esc")
+        if prog.exited():
+            raise Failure("the program ended with the about box")
+    except Failure:
+        print(prog.report(), flush=True)
+        raise
+    finally:
+        prog.stop()
+
+
 SCENARIOS = {
     "start": scenario_start,
     "missing-file": scenario_missing_file,
@@ -796,6 +1039,8 @@ SCENARIOS = {
     "hidden-press": scenario_hidden_press,
     "alt-key-on-splash": scenario_alt_key_on_splash,
     "enter-on-rest": scenario_enter_on_rest,
+    "about-minimise": scenario_about_minimise,
+    "sysinfo-keys": scenario_sysinfo_keys,
 }
 
 
@@ -806,12 +1051,14 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--program", required=True)
     parser.add_argument("--fixture", required=True)
+    parser.add_argument("--wm", default="openbox", choices=sorted(WINDOW_MANAGERS),
+                        help="the window manager to run the program under")
     parser.add_argument("--artifacts", default=None,
                         help="where to keep logs and screenshots of a failure")
     parser.add_argument("scenarios", nargs="*", help="some of: " + ", ".join(SCENARIOS))
     args = parser.parse_args()
 
-    missing = [t for t in TOOLS if shutil.which(t) is None]
+    missing = [t for t in TOOLS + [WINDOW_MANAGERS[args.wm][0]] if shutil.which(t) is None]
     # Tried in another interpreter: this one imports pyatspi only once the
     # private bus is up.
     if subprocess.run([sys.executable, "-c", "import pyatspi"],
@@ -825,7 +1072,7 @@ def main():
         return 1
 
     tmp = tempfile.mkdtemp(prefix="leksikor-e2e-")
-    desk = Desktop(tmp)
+    desk = Desktop(tmp, args.wm)
     failed = []
     chosen = args.scenarios or list(SCENARIOS)
     unknown = [s for s in chosen if s not in SCENARIOS]

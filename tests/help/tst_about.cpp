@@ -5,6 +5,7 @@
 #include "fakeservices.h"
 #include "testhelpers.h"
 #include "form.h"
+#include "form2.h"
 #include "frmabout.h"
 #include "line.h"
 #include "picturebox.h"
@@ -89,6 +90,8 @@ private slots:
         QVERIFY(!(flags & Qt::WindowSystemMenuHint));
         QVERIFY(!(flags & Qt::WindowCloseButtonHint));
         QVERIFY(!(flags & Qt::WindowMinMaxButtonsHint));
+        // Nothing would bring it back from a minimise.
+        QVERIFY(box.refusesMinimise());
         QCOMPARE(box.minimumSize(), box.maximumSize());
         QCOMPARE(box.client()->size(),
                  QSize(platform::twipsToPixels(5730), platform::twipsToPixels(3555)));
@@ -363,6 +366,27 @@ private slots:
         }
         QVERIFY(frmAbout::existing() && frmAbout::existing()->isVisible());
         QVERIFY(fakes->boxes.calls.isEmpty());
+    }
+
+    void messagesBelongToTheBox_data()
+    {
+        QTest::addColumn<QString>("clicked");
+        QTest::newRow("System Info without a tool") << "cmdSysInfo";
+        QTest::newRow("link that cannot be opened") << "Label1";
+    }
+
+    // Clicked while another window is active: the message is still the
+    // box's, so that the keys come back to the box when it closes.
+    void messagesBelongToTheBox()
+    {
+        QFETCH(QString, clicked);
+        QVERIFY(open());
+        Form2::instance().Show();
+        QVERIFY(QTest::qWaitForWindowActive(&Form2::instance()));
+        fakes->programs.fail = true;
+        QTest::mouseClick(control(clicked), Qt::LeftButton);
+        QTRY_COMPARE(fakes->boxes.calls.size(), 1);
+        QCOMPARE(fakes->boxes.calls[0].owner, static_cast<QWidget *>(&frmAbout::instance()));
     }
 
     void linkFailureIsReported()

@@ -98,6 +98,7 @@ private slots:
         QVERIFY(w.windowFlags() & Qt::WindowCloseButtonHint);
         QVERIFY(w.windowFlags() & Qt::WindowSystemMenuHint);
         QVERIFY(!(w.windowFlags() & Qt::WindowMinMaxButtonsHint));
+        QVERIFY(!w.refusesMinimise());
         QCOMPARE(w.minimumSize(), w.maximumSize());
         QCOMPARE(w.client()->palette().color(QPalette::Window), QColor(0xFF, 0x00, 0xFF));
         // The client area is its full design size below the menu bar.

@@ -1,4 +1,5 @@
-// The form life cycle, timers, key preview and the error guard.
+// The form life cycle, timers, key preview, the error guard, how a form
+// keeps to its design in the window system, and whose message boxes are.
 
 #include "controls.h"
 #include "fakeservices.h"
@@ -7,6 +8,8 @@
 #include "msgbox.h"
 #include "runtimeerror.h"
 
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QtTest>
 
 #include <memory>
@@ -17,7 +20,11 @@ class ProbeForm : public platform::Form {
 public:
     ProbeForm() : platform::Form(QStringLiteral("ProbeForm"))
     {
-        tick = new platform::Timer(this, QStringLiteral("Tick"), 50, true, [this] { ++ticks; });
+        tick = new platform::Timer(this, QStringLiteral("Tick"), 50, true, [this] {
+            ++ticks;
+            if (inHandler)
+                inHandler();
+        });
         button = new platform::GraphicButton(client(), QStringLiteral("Button"));
         platform::placeTwips(button, 150, 150, 1500, 450);
         label = new platform::Label(client(), QStringLiteral("Label"));
@@ -33,6 +40,8 @@ public:
     QList<std::int16_t> keys;
     QList<std::int16_t> downs;
     std::function<void()> onLoad;
+    // Runs inside the timer, mouse-down and unload handlers.
+    std::function<void()> inHandler;
     platform::Timer *tick;
     platform::GraphicButton *button;
     platform::Label *label;
@@ -48,11 +57,15 @@ protected:
     {
         ++unloadAsks;
         cancel = cancelWith;
+        if (inHandler)
+            inHandler();
     }
     void Form_KeyPress(std::int16_t &keyAscii) override { keys.append(keyAscii); }
     void Form_MouseDown(std::int16_t button_, std::int16_t, int, int) override
     {
         downs.append(button_);
+        if (inHandler)
+            inHandler();
     }
 };
 
@@ -61,6 +74,25 @@ public:
     OtherForm() : platform::Form(QStringLiteral("OtherForm")) {}
     static OtherForm &instance() { return platform::FormSlot<OtherForm>::get(); }
 };
+
+platform::WindowDesign designOf(bool showInTaskbar, bool minButton, bool maxButton)
+{
+    platform::WindowDesign design;
+    design.frame = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    design.showInTaskbar = showInTaskbar;
+    design.minButton = minButton;
+    design.maxButton = maxButton;
+    return design;
+}
+
+// Shows two forms, other one active last, as after the user clicked it.
+void showBothOtherActive(ProbeForm &f, OtherForm &other)
+{
+    f.Show();
+    other.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+}
 
 
 }  // namespace
@@ -260,6 +292,219 @@ private slots:
                           target ? target->mapFrom(f.client(), at) : at);
         QCOMPARE(f.downs, reachesForm ? QList<std::int16_t>{platform::mouse::Right}
                                       : QList<std::int16_t>{});
+    }
+
+    void windowFlagsFollowTheDesign_data()
+    {
+        QTest::addColumn<bool>("showInTaskbar");
+        QTest::addColumn<bool>("minButton");
+        QTest::addColumn<bool>("maxButton");
+        QTest::newRow("task bar, no buttons") << true << false << false;
+        QTest::newRow("task bar, both buttons") << true << true << true;
+        QTest::newRow("tool window, minimise only") << false << true << false;
+        QTest::newRow("tool window, maximise only") << false << false << true;
+    }
+
+    void windowFlagsFollowTheDesign()
+    {
+        QFETCH(bool, showInTaskbar);
+        QFETCH(bool, minButton);
+        QFETCH(bool, maxButton);
+        ProbeForm &f = ProbeForm::instance();
+        f.setWindowDesign(designOf(showInTaskbar, minButton, maxButton));
+        const Qt::WindowFlags flags = f.windowFlags();
+        QCOMPARE(f.windowType(), showInTaskbar ? Qt::Window : Qt::Tool);
+        QCOMPARE(bool(flags & Qt::WindowMinimizeButtonHint), minButton);
+        QCOMPARE(bool(flags & Qt::WindowMaximizeButtonHint), maxButton);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QCOMPARE(f.refusesMinimise(), !showInTaskbar && !minButton);
+    }
+
+    void showBringsBackAMinimisedForm_data()
+    {
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("normal") << false;
+        QTest::newRow("maximised") << true;
+    }
+
+    void showBringsBackAMinimisedForm()
+    {
+        QFETCH(bool, maximised);
+        ProbeForm &f = ProbeForm::instance();
+        OtherForm &other = OtherForm::instance();
+        f.setWindowDesign(designOf(true, true, true));
+        if (maximised)
+            f.setWindowState(Qt::WindowMaximized);
+        showBothOtherActive(f, other);
+        f.setWindowState(f.windowState() | Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+        QVERIFY(f.isMinimized());
+
+        f.Show();
+        QVERIFY(!f.isMinimized());
+        QCOMPARE(f.isMaximized(), maximised);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QCOMPARE(f.loads, 1);
+    }
+
+    void minimiseAgainstTheDesign_data()
+    {
+        QTest::addColumn<bool>("showInTaskbar");
+        QTest::addColumn<bool>("minButton");
+        QTest::addColumn<bool>("maximised");
+        QTest::addColumn<bool>("comesBack");
+        QTest::newRow("tool window without minimise button") << false << false << false << true;
+        QTest::newRow("maximised tool window without minimise button") << false << false << true << true;
+        QTest::newRow("tool window with minimise button") << false << true << false << false;
+        QTest::newRow("task bar window without minimise button") << true << false << false << false;
+    }
+
+    void minimiseAgainstTheDesign()
+    {
+        QFETCH(bool, showInTaskbar);
+        QFETCH(bool, minButton);
+        QFETCH(bool, maximised);
+        QFETCH(bool, comesBack);
+        ProbeForm &f = ProbeForm::instance();
+        OtherForm &other = OtherForm::instance();
+        f.setWindowDesign(designOf(showInTaskbar, minButton, true));
+        if (maximised)
+            f.setWindowState(Qt::WindowMaximized);
+        showBothOtherActive(f, other);
+
+        // As the window manager's minimise reaches the form.
+        f.setWindowState(f.windowState() | Qt::WindowMinimized);
+        QVERIFY(f.isMinimized());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(f.isMinimized(), !comesBack);
+        QVERIFY(f.isVisible());
+        QCOMPARE(f.isMaximized(), maximised);
+        if (comesBack)
+            QVERIFY(QTest::qWaitForWindowActive(&f));
+    }
+
+    void maximisedWithoutMaximiseButton_data()
+    {
+        QTest::addColumn<bool>("maximised");
+        QTest::addColumn<bool>("maxButton");
+        QTest::addColumn<bool>("functionWhileMapped");
+        QTest::newRow("maximised, no maximise button") << true << false << true;
+        QTest::newRow("maximised, maximise button") << true << true << true;
+        QTest::newRow("normal, no maximise button") << false << false << false;
+    }
+
+    void maximisedWithoutMaximiseButton()
+    {
+        // The window manager sees the maximise function while it takes the
+        // window on (some maximise nothing else); once the window is on the
+        // screen it sees the design again.
+        QFETCH(bool, maximised);
+        QFETCH(bool, maxButton);
+        QFETCH(bool, functionWhileMapped);
+        ProbeForm &f = ProbeForm::instance();
+        f.setWindowDesign(designOf(true, false, maxButton));
+        const Qt::WindowFlags designed = f.windowFlags();
+        if (maximised)
+            f.setWindowState(Qt::WindowMaximized);
+        f.Show();
+        QVERIFY(f.windowHandle());
+        QCOMPARE(bool(f.windowHandle()->flags() & Qt::WindowMaximizeButtonHint), functionWhileMapped);
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QCOMPARE(f.windowHandle()->flags(), designed);
+        QCOMPARE(f.windowFlags(), designed);
+        QCOMPARE(f.isMaximized(), maximised);
+    }
+
+    void messageBoxBelongsToTheFormWhoseHandlerRaisedIt_data()
+    {
+        QTest::addColumn<QString>("handler");
+        QTest::newRow("button click") << "button";
+        QTest::newRow("menu item") << "menu";
+        QTest::newRow("timer") << "timer";
+        QTest::newRow("mouse down") << "mouse";
+        QTest::newRow("unload") << "unload";
+    }
+
+    void messageBoxBelongsToTheFormWhoseHandlerRaisedIt()
+    {
+        QFETCH(QString, handler);
+        ProbeForm &f = ProbeForm::instance();
+        OtherForm &other = OtherForm::instance();
+        QMenu *menu = f.menuBar()->addMenu(QStringLiteral("Menu"));
+        QAction *item = platform::addMenuItem(menu, QStringLiteral("mnuItem"), QStringLiteral("Item"),
+                                              QKeySequence(), [] {
+            platform::MsgBox(QStringLiteral("from the menu"), platform::MsgStyle::OkOnly);
+        });
+        platform::onClick(f.button, [] {
+            platform::MsgBox(QStringLiteral("from the button"), platform::MsgStyle::OkOnly);
+        });
+        showBothOtherActive(f, other);
+        f.inHandler = [&f] {
+            f.inHandler = nullptr;
+            platform::MsgBox(QStringLiteral("from the form"), platform::MsgStyle::OkOnly);
+        };
+        if (handler == "button")
+            f.button->click();
+        else if (handler == "menu")
+            item->trigger();
+        else if (handler == "mouse")
+            f.dispatchMouseDown(Qt::RightButton, {}, QPoint(1, 1));
+        else if (handler == "unload")
+            f.Unload();
+        QTRY_COMPARE(fakes->boxes.calls.size(), 1);
+        QCOMPARE(fakes->boxes.calls.first().owner, static_cast<QWidget *>(&f));
+        QVERIFY(!platform::runningHandlerForm());
+    }
+
+    void messageBoxOfAHiddenFormGoesToTheActiveWindow()
+    {
+        ProbeForm &f = ProbeForm::instance();
+        OtherForm &other = OtherForm::instance();
+        showBothOtherActive(f, other);
+        f.Hide();
+        f.inHandler = [&f] {
+            f.inHandler = nullptr;
+            platform::MsgBox(QStringLiteral("x"), platform::MsgStyle::OkOnly);
+        };
+        f.dispatchMouseDown(Qt::LeftButton, {}, QPoint(1, 1));
+        QCOMPARE(fakes->boxes.calls.size(), 1);
+        QCOMPARE(fakes->boxes.calls.first().owner, static_cast<QWidget *>(&other));
+    }
+
+    void realMessageBoxGivesTheKeysBack()
+    {
+        // The real box stays on top of its owner, and when it closes the
+        // owner is active again with its focused control, even though the
+        // window system has handed the focus to another window meanwhile.
+        ProbeForm &f = ProbeForm::instance();
+        OtherForm &other = OtherForm::instance();
+        f.Show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.button->setFocus();
+        other.Show();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QApplication::setActiveWindow(&f);
+        QCOMPARE(QApplication::focusWidget(), f.button);
+
+        QPointer<QWidget> boxParent;
+        QPointer<QWindow> boxTransientParent;
+        QTimer::singleShot(0, &f, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            boxParent = box->parentWidget();
+            boxTransientParent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+            box->accept();
+            other.activateWindow();
+        });
+        const platform::MsgAnswer answer = platform::realServices().messageBoxes->show(
+            QStringLiteral("text"), platform::MsgStyle::OkOnly, QStringLiteral("title"), &f);
+        QCOMPARE(answer, platform::MsgAnswer::Ok);
+        QCOMPARE(boxParent.data(), static_cast<QWidget *>(&f));
+        QCOMPARE(boxTransientParent.data(), f.windowHandle());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&f));
+        QCOMPARE(QApplication::focusWidget(), f.button);
     }
 
     void messageBoxTitleDefaultsToApplicationTitle()

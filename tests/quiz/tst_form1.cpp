@@ -34,6 +34,8 @@ private slots:
         QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
         QCOMPARE(f.windowType(), Qt::Window);
+        // In the task bar, so the user can bring it back from a minimise.
+        QVERIFY(!f.refusesMinimise());
         QVERIFY(!f.windowIcon().isNull());
         QCOMPARE(f.windowIcon().availableSizes().value(0), QSize(48, 48));
         QCOMPARE(f.client()->palette().color(QPalette::Window), QColor(Qt::black));

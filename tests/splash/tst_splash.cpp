@@ -122,6 +122,7 @@ private slots:
         QVERIFY(splash.windowHandle() && splash.windowHandle()->isExposed());
         QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(splash.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+        QVERIFY(splash.refusesMinimise());
         QCOMPARE(splash.client()->size(),
                  QSize(platform::twipsToPixels(7380), platform::twipsToPixels(4245)));
         QCOMPARE(splash.minimumSize(), splash.maximumSize());

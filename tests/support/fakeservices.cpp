@@ -3,9 +3,9 @@
 namespace fake {
 
 platform::MsgAnswer MessageBoxes::show(const QString &text, platform::MsgStyle style,
-                                       const QString &title)
+                                       const QString &title, QWidget *owner)
 {
-    const MessageBoxCall call{text, style, title};
+    const MessageBoxCall call{text, style, title, owner};
     calls.append(call);
     if (whileOpen)
         whileOpen(call);

@@ -19,12 +19,13 @@ struct MessageBoxCall {
     QString text;
     platform::MsgStyle style;
     QString title;
+    QWidget *owner;
 };
 
 class MessageBoxes final : public platform::MessageBoxes {
 public:
     platform::MsgAnswer show(const QString &text, platform::MsgStyle style,
-                             const QString &title) override;
+                             const QString &title, QWidget *owner) override;
     // Answers for the next Yes/No boxes, in order; Yes when none is left.
     QQueue<platform::MsgAnswer> answers;
     // Runs inside each box, while it is "open".
