@@ -633,6 +633,19 @@ def scenario_start(desk, binary, fixture, tmp):
         prog.stop()
 
 
+def dismiss_error_report(prog, name):
+    """Presses OK on the error report; the program must then end with a
+    non-zero status."""
+    ok = poll_until(lambda: find_accessible(
+        prog.pid, lambda a: a.getRoleName() == "push button" and a.name == "OK"),
+        "the OK button of the error report")
+    press(ok)
+    status = prog.wait_exit()
+    log("%s: the program ended with status %d" % (name, status))
+    if status == 0:
+        raise Failure("the program ended with status 0 after the error report")
+
+
 def scenario_missing_file(desk, binary, fixture, tmp):
     """No question file: after the splash, the error report; dismissing it
     ends the program with a non-zero status."""
@@ -651,14 +664,7 @@ def scenario_missing_file(desk, binary, fixture, tmp):
         if prog.showing(is_splash):
             raise Failure("the splash is still showing with the error report")
         log("missing: the report reads %r" % text)
-        ok = poll_until(lambda: find_accessible(
-            prog.pid, lambda a: a.getRoleName() == "push button" and a.name == "OK"),
-            "the OK button of the error report")
-        press(ok)
-        status = prog.wait_exit()
-        log("missing: the program ended with status %d" % status)
-        if status == 0:
-            raise Failure("the program ended with status 0 after the error report")
+        dismiss_error_report(prog, "missing")
     except Failure:
         print(prog.report(), flush=True)
         raise
@@ -763,14 +769,7 @@ def scenario_held_pipe(desk, binary, fixture, tmp):
         if prog.showing(is_main):
             raise Failure("the main window is showing with the error report")
         log("held-pipe: the report reads %r" % text)
-        ok = poll_until(lambda: find_accessible(
-            prog.pid, lambda a: a.getRoleName() == "push button" and a.name == "OK"),
-            "the OK button of the error report")
-        press(ok)
-        status = prog.wait_exit()
-        log("held-pipe: the program ended with status %d" % status)
-        if status == 0:
-            raise Failure("the program ended with status 0 after the error report")
+        dismiss_error_report(prog, "held-pipe")
     except Failure:
         print(prog.report(), flush=True)
         raise

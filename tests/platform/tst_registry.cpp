@@ -4,20 +4,14 @@
 #include "fakeservices.h"
 #include "regexport.h"
 #include "registry.h"
+#include "specialfile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
-
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 using namespace platform;
 
@@ -90,45 +84,6 @@ QByteArray levels(int depth)
 {
     return QByteArray("\\a").repeated(depth);
 }
-
-// Something at a path that is no regular file, for as long as it lives: a
-// named pipe held open by a writer that never writes, or a listening socket.
-class Special {
-public:
-    Special() = default;
-    Special(const Special &) = delete;
-    Special &operator=(const Special &) = delete;
-    ~Special()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    bool makePipe(const QString &path)
-    {
-        const QByteArray native = QFile::encodeName(path);
-        if (::mkfifo(native.constData(), 0644) != 0)
-            return false;
-        // Read and write: opens at once, and keeps a writer on the pipe.
-        fd_ = ::open(native.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        return fd_ >= 0;
-    }
-    bool makeSocket(const QString &path)
-    {
-        const QByteArray native = QFile::encodeName(path);
-        sockaddr_un address {};
-        if (native.size() >= static_cast<qsizetype>(sizeof address.sun_path))
-            return false;
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, native.constData(), static_cast<size_t>(native.size()));
-        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        return fd_ >= 0
-            && ::bind(fd_, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
-            && ::listen(fd_, 1) == 0;
-    }
-
-private:
-    int fd_ = -1;
-};
 
 }  // namespace
 
@@ -766,7 +721,7 @@ private slots:
         QVERIFY(dir.isValid());
         QString path = dir.filePath(QStringLiteral("registry.reg"));
         const QString other = dir.filePath(QStringLiteral("elsewhere"));
-        Special special;
+        fake::SpecialFile special;
         // A regular file of a header and a comment, made the given size
         // with a sparse tail of NUL bytes, which a comment may hold.
         const auto sized = [&](qsizetype size) {
@@ -780,9 +735,9 @@ private slots:
             QVERIFY(QFile::copy(fixture(QStringLiteral("valid_version5_utf16.reg")), other));
             QVERIFY(QFile::link(other, path));
         } else if (kind == QLatin1String("pipe")) {
-            QVERIFY(special.makePipe(path));
+            QVERIFY(special.makeHeldPipe(path));
         } else if (kind == QLatin1String("link to a pipe")) {
-            QVERIFY(special.makePipe(other));
+            QVERIFY(special.makeHeldPipe(other));
             QVERIFY(QFile::link(other, path));
         } else if (kind == QLatin1String("socket")) {
             QVERIFY(special.makeSocket(path));

@@ -3,6 +3,7 @@
 
 #include "runtimeerror.h"
 #include "seqinput.h"
+#include "specialfile.h"
 #include "testhelpers.h"
 
 #include <QDir>
@@ -12,14 +13,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstring>
 #include <functional>
 #include <optional>
 
-#include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -62,44 +59,6 @@ QString cp1251Replacement()
     // iconv fallback gives the replacement character.
     return QStringDecoder("windows-1251").isValid() ? QString(QChar(0x0098))
                                                     : QString(QChar(0xFFFD));
-}
-
-// A descriptor closed when it goes: the writer that holds a named pipe open,
-// or the socket bound at a path.
-struct Held {
-    int fd = -1;
-    Held() = default;
-    Held(const Held &) = delete;
-    Held &operator=(const Held &) = delete;
-    ~Held()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-// A named pipe with a writer that never writes: a read of it would wait for
-// ever.
-bool makeHeldPipe(const QString &path, Held &writer)
-{
-    const QByteArray native = QFile::encodeName(path);
-    if (::mkfifo(native.constData(), 0644) != 0)
-        return false;
-    writer.fd = ::open(native.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    return writer.fd >= 0;
-}
-
-bool makeSocket(const QString &path, Held &socket)
-{
-    const QByteArray native = QFile::encodeName(path);
-    sockaddr_un address {};
-    if (native.size() >= static_cast<qsizetype>(sizeof address.sun_path))
-        return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, native.constData(), static_cast<size_t>(native.size()));
-    socket.fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    return socket.fd >= 0
-        && ::bind(socket.fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
 }
 
 }  // namespace
@@ -452,16 +411,16 @@ void TestSeqInput::notARegularFile()
     QVERIFY(here.isValid());
     QString path = here.filePath(QStringLiteral("vopros"));
     const QString other = here.filePath(QStringLiteral("elsewhere"));
-    Held held;
+    fake::SpecialFile held;
     if (kind == "pipe") {
-        QVERIFY(makeHeldPipe(path, held));
+        QVERIFY(held.makeHeldPipe(path));
     } else if (kind == "link to a pipe") {
-        QVERIFY(makeHeldPipe(other, held));
+        QVERIFY(held.makeHeldPipe(other));
         QVERIFY(QFile::link(other, path));
     } else if (kind == "link to /dev/zero") {
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
     } else if (kind == "socket") {
-        QVERIFY(makeSocket(path, held));
+        QVERIFY(held.makeSocket(path));
     } else if (kind == "link to a folder") {
         QVERIFY(QDir().mkdir(other));
         QVERIFY(QFile::link(other, path));

@@ -2,43 +2,12 @@
 // how rows are drawn and when NextQuestion ends the game instead.
 
 #include "quizsupport.h"
+#include "specialfile.h"
 
 #include <limits>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 using namespace quiztest;
 using platform::MsgStyle;
-
-namespace {
-
-// A named pipe at path with a writer that never writes, open as long as it
-// lives: a read of it would wait for ever.
-class HeldPipe {
-public:
-    explicit HeldPipe(const QString &path)
-    {
-        const QByteArray native = QFile::encodeName(path);
-        if (::mkfifo(native.constData(), 0644) == 0)
-            fd_ = ::open(native.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    }
-    ~HeldPipe()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    HeldPipe(const HeldPipe &) = delete;
-    HeldPipe &operator=(const HeldPipe &) = delete;
-    bool ok() const { return fd_ >= 0; }
-
-private:
-    int fd_ = -1;
-};
-
-}  // namespace
-
 
 class TestModule1 : public QObject {
     Q_OBJECT
@@ -131,9 +100,9 @@ private slots:
         } else if (kind == "folder") {
             QVERIFY(QDir(bench->path(QString())).mkdir("vopros"));
         }
-        const std::unique_ptr<HeldPipe> pipe =
-            kind == "pipe" ? std::make_unique<HeldPipe>(bench->path("vopros")) : nullptr;
-        QVERIFY(!pipe || pipe->ok());
+        fake::SpecialFile pipe;
+        if (kind == "pipe")
+            QVERIFY(pipe.makeHeldPipe(bench->path("vopros")));
         Form1 &f = bench->showForm();
         QCOMPARE(fakes().errors.errors.size(), 1);
         QCOMPARE(fakes().errors.errors.first().number(), error);
@@ -175,8 +144,8 @@ private slots:
         Form1 &f = bench->showForm(3);
         QVERIFY(fakes().errors.errors.isEmpty());
         QVERIFY(QFile::remove(bench->path("vopros")));
-        const HeldPipe pipe(bench->path("vopros"));
-        QVERIFY(pipe.ok());
+        fake::SpecialFile pipe;
+        QVERIFY(pipe.makeHeldPipe(bench->path("vopros")));
         startGame(f);
         QCOMPARE(fakes().errors.errors.size(), 1);
         QCOMPARE(fakes().errors.errors.first().number(), platform::err::PathFileAccess);
