@@ -931,6 +931,19 @@ def open_help_window(desk, prog, main_wid, keys, text, known):
     return new_x_window(desk, prog, APP_TITLE, known, "the X window with %r" % text)
 
 
+def wait_back_and_active(desk, wid, what):
+    """Waits for a window to be shown in its normal state and active."""
+    def back():
+        geom = window_geometry(desk, wid)
+        return (window_state(desk, wid) == "Normal" and geom and geom[4]
+                and active_window(desk) == wid)
+    try:
+        poll_until(back, "%s to come back, active" % what)
+    except Failure as e:
+        raise Failure("%s (state %s, active window %s)" % (
+            e, window_state(desk, wid), active_window(desk)))
+
+
 def scenario_about_minimise(desk, binary, fixture, tmp):
     """Minimised by the window manager, the about box (off the task bar, no
     minimise button) comes back at once with the keys in it; the rest window
@@ -949,15 +962,7 @@ def scenario_about_minimise(desk, binary, fixture, tmp):
         poll_until(lambda: window_state(desk, rest_wid) == "Iconic",
                    "the rest window to be minimised")
 
-        def about_back():
-            geom = window_geometry(desk, about_wid)
-            return (window_state(desk, about_wid) == "Normal" and geom and geom[4]
-                    and active_window(desk) == about_wid)
-        try:
-            poll_until(about_back, "the about box to come back, active")
-        except Failure as e:
-            raise Failure("%s (state %s, active window %s)" % (
-                e, window_state(desk, about_wid), active_window(desk)))
+        wait_back_and_active(desk, about_wid, "the about box")
         log("minimise: the about box is back and active")
         key(desk, "Escape", "in the about box")
         wait_for(prog, lambda w: is_main(w) and not prog.showing(
@@ -969,15 +974,7 @@ def scenario_about_minimise(desk, binary, fixture, tmp):
         desk.activate(str(main_wid))
         key(desk, "F8", "in the main window")
 
-        def rest_back():
-            geom = window_geometry(desk, rest_wid)
-            return (window_state(desk, rest_wid) == "Normal" and geom and geom[4]
-                    and active_window(desk) == rest_wid)
-        try:
-            poll_until(rest_back, "the rest window to come back, active")
-        except Failure as e:
-            raise Failure("%s (state %s, active window %s)" % (
-                e, window_state(desk, rest_wid), active_window(desk)))
+        wait_back_and_active(desk, rest_wid, "the rest window")
         log("minimise: \"Отдых\" brought the rest window back, active")
     except Failure:
         print(prog.report(), flush=True)
