@@ -1053,6 +1053,9 @@ def main():
                         help="where to keep logs and screenshots of a failure")
     parser.add_argument("scenarios", nargs="*", help="some of: " + ", ".join(SCENARIOS))
     args = parser.parse_args()
+    # Each scenario runs the program from a folder of its own.
+    args.program = os.path.abspath(args.program)
+    args.fixture = os.path.abspath(args.fixture)
 
     missing = [t for t in TOOLS + [WINDOW_MANAGERS[args.wm][0]] if shutil.which(t) is None]
     # Tried in another interpreter: this one imports pyatspi only once the
@@ -1070,6 +1073,7 @@ def main():
     tmp = tempfile.mkdtemp(prefix="leksikor-e2e-")
     desk = Desktop(tmp, args.wm)
     failed = []
+    passed = 0
     chosen = args.scenarios or list(SCENARIOS)
     unknown = [s for s in chosen if s not in SCENARIOS]
     if unknown:
@@ -1088,6 +1092,7 @@ def main():
             try:
                 SCENARIOS[name](desk, args.program, args.fixture, tmp)
                 log("PASS %s" % name)
+                passed += 1
             except Failure as e:
                 log("FAIL %s: %s" % (name, e))
                 failed.append(name)
@@ -1113,7 +1118,6 @@ def main():
                     shutil.copy(os.path.join(tmp, f), args.artifacts)
         shutil.rmtree(tmp, ignore_errors=True)
 
-    passed = len(chosen) - len([f for f in failed if f in chosen])
     print("e2e: %d of %d scenarios passed%s" % (passed, len(chosen),
           "; failed: " + ", ".join(failed) if failed else ""))
     return 1 if failed else 0
