@@ -633,9 +633,20 @@ def scenario_start(desk, binary, fixture, tmp):
         prog.stop()
 
 
-def dismiss_error_report(prog, name):
-    """Presses OK on the error report; the program must then end with a
-    non-zero status."""
+def error_report_ends_program(prog, name, parts):
+    """Waits for the error report, alone on the screen and reading every one
+    of parts, presses its OK; the program must then end with a non-zero
+    status."""
+    box = wait_for(prog, is_error_box, "the error report \"%s\"" % APP_TITLE)
+    text = " ".join(box.texts())
+    for part in parts:
+        if part not in text:
+            raise Failure("the error report does not read %r: %r" % (part, text))
+    if prog.showing(is_main):
+        raise Failure("the main window is showing with the error report")
+    if prog.showing(is_splash):
+        raise Failure("the splash is still showing with the error report")
+    log("%s: the report reads %r" % (name, text))
     ok = poll_until(lambda: find_accessible(
         prog.pid, lambda a: a.getRoleName() == "push button" and a.name == "OK"),
         "the OK button of the error report")
@@ -654,17 +665,7 @@ def scenario_missing_file(desk, binary, fixture, tmp):
     prog = Program(desk, binary, cwd, "missing")
     try:
         wait_for(prog, is_splash, "the splash")
-        box = wait_for(prog, is_error_box, "the error report \"%s\"" % APP_TITLE)
-        text = " ".join(box.texts())
-        if QUESTION_FILE not in text:
-            raise Failure("the error report does not name the file %r: %r"
-                          % (QUESTION_FILE, text))
-        if prog.showing(is_main):
-            raise Failure("the main window is showing with the error report")
-        if prog.showing(is_splash):
-            raise Failure("the splash is still showing with the error report")
-        log("missing: the report reads %r" % text)
-        dismiss_error_report(prog, "missing")
+        error_report_ends_program(prog, "missing", [QUESTION_FILE])
     except Failure:
         print(prog.report(), flush=True)
         raise
@@ -760,16 +761,9 @@ def scenario_held_pipe(desk, binary, fixture, tmp):
     prog = Program(desk, binary, cwd, "held-pipe")
     try:
         wait_for(prog, is_splash, "the splash")
-        box = wait_for(prog, is_error_box, "the error report \"%s\"" % APP_TITLE)
-        text = " ".join(box.texts())
-        for part in ("Run-time error '75'", "Path/File access error", QUESTION_FILE,
-                     "is a named pipe"):
-            if part not in text:
-                raise Failure("the error report does not read %r: %r" % (part, text))
-        if prog.showing(is_main):
-            raise Failure("the main window is showing with the error report")
-        log("held-pipe: the report reads %r" % text)
-        dismiss_error_report(prog, "held-pipe")
+        error_report_ends_program(prog, "held-pipe", ["Run-time error '75'",
+                                                      "Path/File access error",
+                                                      QUESTION_FILE, "is a named pipe"])
     except Failure:
         print(prog.report(), flush=True)
         raise

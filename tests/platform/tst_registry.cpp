@@ -729,22 +729,13 @@ private slots:
             return file.open(QIODevice::WriteOnly) && file.write("REGEDIT4\n;") == 10
                 && file.resize(size);
         };
-        if (kind.endsWith(QLatin1String(".reg"))) {
+        if (const std::optional<bool> made = special.place(kind, path, other)) {
+            QVERIFY(*made);
+        } else if (kind.endsWith(QLatin1String(".reg"))) {
             QVERIFY(QFile::copy(fixture(kind), path));
         } else if (kind == QLatin1String("link to a file")) {
             QVERIFY(QFile::copy(fixture(QStringLiteral("valid_version5_utf16.reg")), other));
             QVERIFY(QFile::link(other, path));
-        } else if (kind == QLatin1String("pipe")) {
-            QVERIFY(special.makeHeldPipe(path));
-        } else if (kind == QLatin1String("link to a pipe")) {
-            QVERIFY(special.makeHeldPipe(other));
-            QVERIFY(QFile::link(other, path));
-        } else if (kind == QLatin1String("socket")) {
-            QVERIFY(special.makeSocket(path));
-        } else if (kind == QLatin1String("folder")) {
-            QVERIFY(QDir().mkdir(path));
-        } else if (kind == QLatin1String("link to /dev/zero")) {
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
         } else if (kind.startsWith(QLatin1Char('/'))) {
             path = kind;
         } else if (kind == QLatin1String("at the limit")) {

@@ -412,18 +412,8 @@ void TestSeqInput::notARegularFile()
     QString path = here.filePath(QStringLiteral("vopros"));
     const QString other = here.filePath(QStringLiteral("elsewhere"));
     fake::SpecialFile held;
-    if (kind == "pipe") {
-        QVERIFY(held.makeHeldPipe(path));
-    } else if (kind == "link to a pipe") {
-        QVERIFY(held.makeHeldPipe(other));
-        QVERIFY(QFile::link(other, path));
-    } else if (kind == "link to /dev/zero") {
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
-    } else if (kind == "socket") {
-        QVERIFY(held.makeSocket(path));
-    } else if (kind == "link to a folder") {
-        QVERIFY(QDir().mkdir(other));
-        QVERIFY(QFile::link(other, path));
+    if (const std::optional<bool> made = held.place(kind, path, other)) {
+        QVERIFY(*made);
     } else if (kind == "link to a file") {
         QVERIFY(writeBytes(other, "a,b\n"));
         QVERIFY(QFile::link(other, path));

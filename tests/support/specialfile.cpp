@@ -1,5 +1,6 @@
 #include "specialfile.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cstring>
@@ -40,6 +41,24 @@ bool SpecialFile::makeSocket(const QString &path)
     return fd_ >= 0
         && ::bind(fd_, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
         && ::listen(fd_, 1) == 0;
+}
+
+std::optional<bool> SpecialFile::place(const QString &kind, const QString &path,
+                                       const QString &other)
+{
+    if (kind == QLatin1String("pipe"))
+        return makeHeldPipe(path);
+    if (kind == QLatin1String("link to a pipe"))
+        return makeHeldPipe(other) && QFile::link(other, path);
+    if (kind == QLatin1String("socket"))
+        return makeSocket(path);
+    if (kind == QLatin1String("folder"))
+        return QDir().mkdir(path);
+    if (kind == QLatin1String("link to a folder"))
+        return QDir().mkdir(other) && QFile::link(other, path);
+    if (kind == QLatin1String("link to /dev/zero"))
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    return std::nullopt;
 }
 
 }  // namespace fake

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace fake {
 
 class SpecialFile {
@@ -17,6 +19,12 @@ public:
     bool makeHeldPipe(const QString &path);
     // A listening socket bound at the path.
     bool makeSocket(const QString &path);
+
+    // Puts the thing a kind names at path, other being a free path beside
+    // it for what a link points to: "pipe", "link to a pipe", "socket",
+    // "folder", "link to a folder", "link to /dev/zero". Whether that worked;
+    // nothing for a kind it does not know.
+    std::optional<bool> place(const QString &kind, const QString &path, const QString &other);
 
 private:
     int fd_ = -1;
